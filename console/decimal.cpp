@@ -1,0 +1,188 @@
+#include "console/decimal.hpp"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace console {
+
+static_assert(FLT_EVAL_METHOD == 0, "single-precision operations must round to single precision");
+
+namespace {
+
+// An unsigned integer of fixed capacity, little-endian 32-bit limbs. Large
+// enough for 10^(Kept_Digits + 46) shifted by a few hundred bits.
+struct Big {
+  static constexpr int Capacity = 64;
+  std::uint32_t Limb[Capacity];
+  int Size = 0;  // limbs in use; Limb[Size - 1] != 0 unless Size == 0
+
+  void Trim() {
+    while (Size > 0 && Limb[Size - 1] == 0) --Size;
+  }
+  void Mul_Add(std::uint32_t m, std::uint32_t a) {
+    std::uint64_t carry = a;
+    for (int i = 0; i < Size; ++i) {
+      std::uint64_t t = static_cast<std::uint64_t>(Limb[i]) * m + carry;
+      Limb[i] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) Limb[Size++] = static_cast<std::uint32_t>(carry);
+  }
+  void Shift_Left(int bits) {
+    if (Size == 0 || bits == 0) return;
+    int words = bits / 32;
+    int rest = bits % 32;
+    int old = Size;
+    Limb[old + words] = 0;
+    for (int i = old - 1; i >= 0; --i) {
+      std::uint64_t t = static_cast<std::uint64_t>(Limb[i]) << rest;
+      Limb[i + words + 1] |= static_cast<std::uint32_t>(t >> 32);
+      Limb[i + words] = static_cast<std::uint32_t>(t);
+    }
+    for (int i = 0; i < words; ++i) Limb[i] = 0;
+    Size = old + words + 1;
+    Trim();
+  }
+  int Bit_Length() const {
+    if (Size == 0) return 0;
+    return 32 * (Size - 1) + (32 - __builtin_clz(Limb[Size - 1]));
+  }
+};
+
+int Compare(const Big& a, const Big& b) {
+  if (a.Size != b.Size) return a.Size < b.Size ? -1 : 1;
+  for (int i = a.Size - 1; i >= 0; --i) {
+    if (a.Limb[i] != b.Limb[i]) return a.Limb[i] < b.Limb[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// a -= b, with a >= b.
+void Subtract(Big& a, const Big& b) {
+  std::int64_t borrow = 0;
+  for (int i = 0; i < a.Size; ++i) {
+    std::int64_t t = static_cast<std::int64_t>(a.Limb[i]) - (i < b.Size ? b.Limb[i] : 0) - borrow;
+    borrow = t < 0 ? 1 : 0;
+    a.Limb[i] = static_cast<std::uint32_t>(t + (borrow << 32));
+  }
+  a.Trim();
+}
+
+Big Power_Of_Ten(int k) {
+  Big b;
+  b.Limb[0] = 1;
+  b.Size = 1;
+  while (k >= 9) {
+    b.Mul_Add(1000000000u, 0);
+    k -= 9;
+  }
+  static constexpr std::uint32_t Small[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  b.Mul_Add(Small[k], 0);
+  return b;
+}
+
+constexpr float Exact_Powers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+float With_Sign(bool negative, float v) { return negative ? -v : v; }
+
+}  // namespace
+
+Rounded To_Single(const Decimal& d) {
+  if (d.Count == 0) return {false, With_Sign(d.Negative, 0.0f)};
+
+  // The value lies in [10^(Magnitude - 1), 10^Magnitude).
+  std::int64_t magnitude = d.Count + d.Exponent;
+  if (magnitude > 39) return {true, 0.0f};  // at least 10^39
+  // Below 10^-46, under half the smallest subnormal (about 7.0e-46).
+  if (magnitude < -45) return {false, With_Sign(d.Negative, 0.0f)};
+
+  // Short numbers: both the digits and the power of ten are exact in single
+  // precision, so one single-precision operation rounds correctly.
+  if (!d.Sticky && d.Count <= 8 && d.Exponent >= -10 && d.Exponent <= 10) {
+    std::uint32_t n = 0;
+    for (int i = 0; i < d.Count; ++i) n = n * 10 + d.Digits[i];
+    if (n <= (1u << 24)) {
+      float f = static_cast<float>(n);
+      int e = static_cast<int>(d.Exponent);
+      f = e >= 0 ? f * Exact_Powers[e] : f / Exact_Powers[-e];
+      if (std::isinf(f)) return {true, 0.0f};
+      return {false, With_Sign(d.Negative, f)};
+    }
+  }
+
+  // Exact rational arithmetic: value = Num / Den.
+  Big num;
+  num.Size = 0;
+  for (int i = 0; i < d.Count; ++i) {
+    if (num.Size == 0) {
+      num.Limb[0] = d.Digits[i];
+      num.Size = d.Digits[i] != 0 ? 1 : 0;
+    } else {
+      num.Mul_Add(10, d.Digits[i]);
+    }
+  }
+  int exponent = static_cast<int>(d.Exponent);
+  if (d.Sticky) {
+    // A digit 1 after the kept ones stands for "a little more": no single
+    // number or midpoint lies strictly between the kept digits and it.
+    num.Mul_Add(10, 1);
+    --exponent;
+  }
+  Big den;
+  den.Limb[0] = 1;
+  den.Size = 1;
+  if (exponent >= 0) {
+    Big p = Power_Of_Ten(exponent);
+    // num * p, schoolbook.
+    Big product;
+    product.Size = num.Size + p.Size;
+    std::memset(product.Limb, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(product.Size));
+    for (int i = 0; i < num.Size; ++i) {
+      std::uint64_t carry = 0;
+      for (int j = 0; j < p.Size; ++j) {
+        std::uint64_t t = static_cast<std::uint64_t>(num.Limb[i]) * p.Limb[j] + product.Limb[i + j] + carry;
+        product.Limb[i + j] = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
+      }
+      product.Limb[i + p.Size] = static_cast<std::uint32_t>(carry);
+    }
+    product.Trim();
+    num = product;
+  } else {
+    den = Power_Of_Ten(-exponent);
+  }
+
+  // Scale so that the quotient has 26 or 27 bits.
+  int scale = 26 + den.Bit_Length() - num.Bit_Length();
+  if (scale >= 0) {
+    num.Shift_Left(scale);
+  } else {
+    den.Shift_Left(-scale);
+  }
+  std::uint64_t q = 0;
+  for (int bit = 27; bit >= 0; --bit) {
+    Big t = den;
+    t.Shift_Left(bit);
+    if (Compare(num, t) >= 0) {
+      Subtract(num, t);
+      q |= std::uint64_t{1} << bit;
+    }
+  }
+  bool remainder = num.Size != 0;
+
+  int q_bits = 64 - __builtin_clzll(q);
+  int lead = q_bits - 1 - scale;  // value in [2^lead, 2^(lead + 1))
+  if (lead > 127) return {true, 0.0f};
+  int lsb = lead - 23 > -149 ? lead - 23 : -149;  // weight of the last kept bit
+  int drop = lsb + scale;                          // bits of q below it, at least 2
+  std::uint64_t m = drop < 64 ? q >> drop : 0;
+  bool half = drop - 1 < 64 ? ((q >> (drop - 1)) & 1) != 0 : false;
+  std::uint64_t below = drop - 1 < 64 ? q & ((std::uint64_t{1} << (drop - 1)) - 1) : q;
+  bool sticky = below != 0 || remainder;
+  if (lead == 127 && m == 0xFFFFFF && (half || sticky)) return {true, 0.0f};
+  if (half && (sticky || (m & 1) != 0)) ++m;
+  return {false, With_Sign(d.Negative, std::ldexp(static_cast<float>(m), lsb))};
+}
+
+}  // namespace console

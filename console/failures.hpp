@@ -1,0 +1,23 @@
+// The three ways a run can fail. Nothing in the dialogue catches them: they
+// travel up to the program frame, which stops the run (see failure_stop.hpp).
+#pragma once
+
+namespace console {
+
+// The characters at a number prompt do not form a number, or its value is
+// beyond the single-precision range.
+struct Data_Error {};
+
+// Standard input ended where a number or a line was needed.
+struct End_Error {};
+
+// A real did not fit the 32-bit integer it was converted to. Line is the
+// line of the failed conversion in the deliverable's source, named in the report.
+struct Check_Error {
+  int Line;
+};
+
+// Standard output could not be written (closed, full disk, ...).
+struct Output_Error {};
+
+}  // namespace console

@@ -1,0 +1,128 @@
+#include "console/fields.hpp"
+
+#include <cstring>
+
+#include "console/output.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr char Digit_Pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t Powers_Of_Ten[10] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Writes the decimal digits of v backwards, ending just before end; returns
+// where they begin.
+char* Digits_Backwards(char* end, std::uint64_t v) {
+  while (v >= 100) {
+    std::uint64_t pair = v % 100;
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, Digit_Pairs + 2 * pair, 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, Digit_Pairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+char* Digits_Backwards(char* end, unsigned __int128 v) {
+  constexpr std::uint64_t Chunk = 10'000'000'000'000'000'000u;  // 10^19
+  while (v >> 64 != 0) {
+    std::uint64_t low = static_cast<std::uint64_t>(v % Chunk);
+    v /= Chunk;
+    char* start = Digits_Backwards(end, low);
+    while (end - start < 19) *--start = '0';
+    end = start;
+  }
+  return Digits_Backwards(end, static_cast<std::uint64_t>(v));
+}
+
+// Right-aligns [text, text + n) in width characters at p.
+char* Place(char* p, const char* text, int n, int width) {
+  for (int i = n; i < width; ++i) *p++ = ' ';
+  std::memcpy(p, text, static_cast<std::size_t>(n));
+  return p + n;
+}
+
+}  // namespace
+
+char* Format_Real(char* p, float item, int Fore, int Aft) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &item, sizeof bits);
+  bool negative = (bits >> 31) != 0;
+  int biased = static_cast<int>((bits >> 23) & 0xFF);
+  std::uint32_t fraction = bits & 0x7FFFFF;
+
+  if (biased == 0xFF) {
+    const char* text = fraction != 0 ? "NaN" : negative ? "-Inf" : "Inf";
+    return Place(p, text, static_cast<int>(std::strlen(text)), Fore + 1 + Aft);
+  }
+
+  // item = m x 2^e exactly.
+  std::uint64_t m = biased != 0 ? (fraction | 0x800000u) : fraction;
+  int e = (biased != 0 ? biased : 1) - 150;
+
+  char digits[64];
+  char* end = digits + sizeof digits;
+  char* start;
+  std::uint64_t decimals = 0;
+  if (e >= 0) {
+    // An integer: every decimal is zero.
+    start = Digits_Backwards(end, static_cast<unsigned __int128>(m) << e);
+  } else {
+    // m x 10^Aft / 2^s rounded half away from zero; m x 10^9 < 2^54, so for
+    // s of 64 or more the result is 0.
+    int s = -e;
+    std::uint64_t scaled = s < 64 ? (m * Powers_Of_Ten[Aft] + (std::uint64_t{1} << (s - 1))) >> s : 0;
+    decimals = scaled % Powers_Of_Ten[Aft];
+    start = Digits_Backwards(end, scaled / Powers_Of_Ten[Aft]);
+  }
+  if (negative) *--start = '-';
+  p = Place(p, start, static_cast<int>(end - start), Fore);
+  *p++ = '.';
+  char* d = p + Aft;
+  for (int i = 0; i < Aft; ++i) {
+    *--d = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  return p + Aft;
+}
+
+char* Format_Integer(char* p, std::int64_t item, int Width) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  std::uint64_t magnitude = item < 0 ? 0 - static_cast<std::uint64_t>(item) : static_cast<std::uint64_t>(item);
+  char* start = Digits_Backwards(end, magnitude);
+  if (item < 0) *--start = '-';
+  return Place(p, start, static_cast<int>(end - start), Width);
+}
+
+void Put(float item, int Fore, int Aft, int /*Exp: always 0, no exponent part*/) {
+  // A Fore wider than any number is made of leading spaces first.
+  if (Fore > Real_Field_Extra) {
+    Put_Spaces(Fore - Real_Field_Extra);
+    Fore = Real_Field_Extra;
+  }
+  char* p = Reserve(static_cast<std::size_t>(Fore + Real_Field_Extra));
+  Commit(Format_Real(p, item, Fore, Aft));
+}
+
+void Put(std::int64_t item, int Width) {
+  if (Width > 20) {
+    Put_Spaces(Width - 20);
+    Width = 20;
+  }
+  char* p = Reserve(static_cast<std::size_t>(Width + 20));
+  Commit(Format_Integer(p, item, Width));
+}
+
+}  // namespace console

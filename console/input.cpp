@@ -1,0 +1,170 @@
+#include "console/input.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/decimal.hpp"
+#include "console/failures.hpp"
+#include "console/output.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr int End_Of_Input = -1;
+constexpr std::int64_t Exponent_Limit = 1'000'000'000'000;  // far beyond any finite single
+
+char Buffer[1 << 16];
+const char* Pos = Buffer;
+const char* End = Buffer;
+int In_Fd = 0;
+bool From_Memory = false;
+bool At_End = false;
+// Something of the current line has been consumed and its line end has not.
+bool Line_Open = false;
+
+// Refills the buffer; pending output goes out before the program may wait.
+bool Refill() {
+  if (At_End || From_Memory) {
+    At_End = true;
+    return false;
+  }
+  Flush();
+  for (;;) {
+    ssize_t n = ::read(In_Fd, Buffer, sizeof Buffer);
+    if (n > 0) {
+      Pos = Buffer;
+      End = Buffer + n;
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // End of file, or an input that cannot be read: either way nothing more comes.
+    At_End = true;
+    return false;
+  }
+}
+
+inline int Peek() {
+  if (Pos == End && !Refill()) return End_Of_Input;
+  return static_cast<unsigned char>(*Pos);
+}
+
+// Consumes the character that Peek returned.
+inline void Advance(int c) {
+  ++Pos;
+  Line_Open = c != '\n';
+}
+
+inline bool Is_Digit(int c) { return c >= '0' && c <= '9'; }
+
+void Take_Digit(Decimal& d, int digit, bool after_point) {
+  if (d.Count < Kept_Digits) {
+    if (d.Count > 0 || digit != 0) d.Digits[d.Count++] = static_cast<unsigned char>(digit);
+    if (after_point) --d.Exponent;
+  } else {
+    if (digit != 0) d.Sticky = true;
+    if (!after_point) ++d.Exponent;
+  }
+}
+
+}  // namespace
+
+float Get() {
+  int c = Peek();
+  while (c == ' ' || c == '\t' || c == '\n') {
+    Advance(c);
+    c = Peek();
+  }
+  if (c == End_Of_Input) throw End_Error{};
+
+  Decimal d;
+  if (c == '+' || c == '-') {
+    d.Negative = c == '-';
+    Advance(c);
+    c = Peek();
+  }
+  bool any_digit = false;
+  while (Is_Digit(c)) {
+    Take_Digit(d, c - '0', false);
+    any_digit = true;
+    Advance(c);
+    c = Peek();
+  }
+  if (c == '.') {
+    Advance(c);
+    c = Peek();
+    while (Is_Digit(c)) {
+      Take_Digit(d, c - '0', true);
+      any_digit = true;
+      Advance(c);
+      c = Peek();
+    }
+  }
+  if (!any_digit) throw Data_Error{};
+
+  if (c == 'E' || c == 'e') {
+    // An exponent letter without digits after it adds nothing to the number.
+    Advance(c);
+    c = Peek();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+      negative = c == '-';
+      Advance(c);
+      c = Peek();
+    }
+    std::int64_t e = 0;
+    while (Is_Digit(c)) {
+      if (e < Exponent_Limit) e = e * 10 + (c - '0');
+      Advance(c);
+      c = Peek();
+    }
+    d.Exponent += negative ? -e : e;
+  }
+
+  Rounded r = To_Single(d);
+  if (r.Too_Large) throw Data_Error{};
+  return r.Value;
+}
+
+void Skip_Line() {
+  int c = Peek();
+  if (c == End_Of_Input) {
+    if (!Line_Open) throw End_Error{};
+    Line_Open = false;
+    return;
+  }
+  for (;;) {
+    // Scan the buffer for the line end without looking at each byte twice.
+    while (Pos != End) {
+      char ch = *Pos++;
+      if (ch == '\n') {
+        Line_Open = false;
+        return;
+      }
+    }
+    Line_Open = true;
+    if (!Refill()) {
+      Line_Open = false;
+      return;
+    }
+  }
+}
+
+void Attach_Input(int fd) {
+  In_Fd = fd;
+  From_Memory = false;
+  At_End = false;
+  Line_Open = false;
+  Pos = End = Buffer;
+}
+
+void Attach_Input(std::string_view bytes) {
+  From_Memory = true;
+  At_End = false;
+  Line_Open = false;
+  Pos = bytes.data();
+  End = bytes.data() + bytes.size();
+}
+
+}  // namespace console

@@ -1,0 +1,27 @@
+// Reading standard input: one number at a time, and the rest of a line.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace console {
+
+// Reads one number and returns its value correctly rounded to single
+// precision. Blanks (space, tab) and line ends before it are skipped; the
+// character after the number stays unread. Throws End_Error when the input
+// ends before a number begins, Data_Error when what follows the blanks is not
+// a number or its magnitude exceeds the largest single-precision value.
+// Pending output is delivered before the program waits for input.
+float Get();
+
+// Discards the input up to and including the next line end. A last line
+// without a line end counts as ended by the end of the input; when nothing
+// of a line is left, throws End_Error.
+void Skip_Line();
+
+// Where the input comes from: a file descriptor (0 by default), or, for tests
+// and fuzzing, bytes in memory (which must outlive the reading).
+void Attach_Input(int fd);
+void Attach_Input(std::string_view bytes);
+
+}  // namespace console

@@ -1,0 +1,94 @@
+#include "console/output.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/failures.hpp"
+
+namespace console {
+
+namespace {
+char Buffer[Output_Buffer_Size];
+int Out_Fd = 1;
+std::string* Out_Sink = nullptr;
+
+void Write_All(const char* data, std::size_t n) {
+  if (Out_Sink != nullptr) {
+    Out_Sink->append(data, n);
+    return;
+  }
+  while (n > 0) {
+    ssize_t done = ::write(Out_Fd, data, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      throw Output_Error{};
+    }
+    data += done;
+    n -= static_cast<std::size_t>(done);
+  }
+}
+}  // namespace
+
+namespace detail {
+char* Out_Pos = Buffer;
+char* Out_End = Buffer + Output_Buffer_Size;
+
+void Make_Room(std::size_t) { Flush(); }
+}  // namespace detail
+
+void Flush() {
+  std::size_t n = static_cast<std::size_t>(detail::Out_Pos - Buffer);
+  // The buffer is emptied first, so that a failed write is never retried.
+  detail::Out_Pos = Buffer;
+  if (n > 0) Write_All(Buffer, n);
+}
+
+void Discard_Output() { detail::Out_Pos = Buffer; }
+
+void Put(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t room = static_cast<std::size_t>(detail::Out_End - detail::Out_Pos);
+    if (room == 0) {
+      Flush();
+      continue;
+    }
+    std::size_t n = text.size() < room ? text.size() : room;
+    std::memcpy(detail::Out_Pos, text.data(), n);
+    detail::Out_Pos += n;
+    text.remove_prefix(n);
+  }
+}
+
+void Put(char c) {
+  char* p = Reserve(1);
+  *p = c;
+  Commit(p + 1);
+}
+
+void New_Line() { Put('\n'); }
+
+void Put_Line(std::string_view text) {
+  Put(text);
+  New_Line();
+}
+
+void Put_Spaces(long n) {
+  while (n > 0) {
+    long chunk = n < 256 ? n : 256;
+    char* p = Reserve(static_cast<std::size_t>(chunk));
+    std::memset(p, ' ', static_cast<std::size_t>(chunk));
+    Commit(p + chunk);
+    n -= chunk;
+  }
+}
+
+void Attach_Output(int fd) {
+  Out_Fd = fd;
+  Out_Sink = nullptr;
+}
+
+void Attach_Output(std::string* sink) { Out_Sink = sink; }
+
+}  // namespace console

@@ -1,0 +1,48 @@
+// Writing text to standard output through one large buffer.
+//
+// Everything written is held in a 64 KiB buffer and handed to write(2) when
+// the buffer is full, before standard input is read, and at the end of a run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+inline constexpr std::size_t Output_Buffer_Size = 1 << 16;
+
+namespace detail {
+extern char* Out_Pos;
+extern char* Out_End;
+void Make_Room(std::size_t n);
+}  // namespace detail
+
+// Returns a place with at least n free bytes (n <= Output_Buffer_Size);
+// write there and hand the new end to Commit.
+inline char* Reserve(std::size_t n) {
+  if (static_cast<std::size_t>(detail::Out_End - detail::Out_Pos) < n) detail::Make_Room(n);
+  return detail::Out_Pos;
+}
+inline void Commit(char* end) { detail::Out_Pos = end; }
+
+void Put(std::string_view text);
+void Put(char c);
+void New_Line();
+void Put_Line(std::string_view text);
+
+// Writes n spaces.
+void Put_Spaces(long n);
+
+// Delivers the pending output. Throws Output_Error when it cannot.
+void Flush();
+
+// Where the output goes: a file descriptor (1 by default), or, for tests
+// and fuzzing, a string that receives every flushed byte.
+void Attach_Output(int fd);
+void Attach_Output(std::string* sink);
+
+// Drops pending output without writing it.
+void Discard_Output();
+
+}  // namespace console

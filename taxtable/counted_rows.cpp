@@ -1,0 +1,57 @@
+#include <cmath>
+
+#include "console/failures.hpp"
+#include "taxtable/conversion.hpp"
+#include "taxtable/rows.hpp"
+
+namespace taxtable {
+
+namespace {
+
+// The number of rows, decided once before the first row from the quotient
+// (last - first) / stride held with a 64-bit significand: its floor after
+// rounding to single precision for the Floor forms, the quotient itself
+// rounded half up for the Round forms; plus one.
+std::int64_t Row_Count(Row_Stepping stepping, int line, const Table_Inputs& in) {
+  Extended step_quotient =
+      (static_cast<Extended>(in.Last_Price) - static_cast<Extended>(in.First_Price)) / in.Stride;
+  bool floor_form = stepping == Row_Stepping::Counted_Floor_Accumulate ||
+                    stepping == Row_Stepping::Counted_Floor_Multiply;
+  if (floor_form) {
+    float whole = std::floor(static_cast<float>(step_quotient));
+    return To_Integer(whole, line) + 1;
+  }
+  std::int64_t rounded = To_Integer(step_quotient, line);
+  // From 2147483646.5 up, the count would not fit a 32-bit integer.
+  if (rounded >= 2147483647) throw console::Check_Error{line};
+  return rounded + 1;
+}
+
+}  // namespace
+
+void Write_Counted_Rows(const Variant_Profile& profile, const Check_Places& places, const Table_Inputs& in) {
+  const Row_Stepping stepping = profile.Row_Stepping;
+  const std::int64_t count = Row_Count(stepping, places.Row_Count, in);
+  const float stride = in.Stride;
+  const float percent = in.Tax_Percent;
+  const Row_Layout layout = profile.Row_Layout;
+  if (stepping == Row_Stepping::Counted_Floor_Accumulate || stepping == Row_Stepping::Counted_Round_Accumulate) {
+    float price = in.First_Price;
+    for (std::int64_t k = 0; k < count; ++k) {
+      float tax = Tax_Of(price, percent);
+      Write_Row(layout, price, tax, price + tax);
+      price += stride;
+    }
+    return;
+  }
+  // Each price from k x stride + first price, rounded once to single
+  // precision from its 64-bit-significand sum; row 0 included.
+  const Extended first = in.First_Price;
+  for (std::int64_t k = 0; k < count; ++k) {
+    float price = static_cast<float>(static_cast<Extended>(k) * stride + first);
+    float tax = Tax_Of(price, percent);
+    Write_Row(layout, price, tax, price + tax);
+  }
+}
+
+}  // namespace taxtable
