@@ -1,0 +1,99 @@
+#include "run_program.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+const std::vector<std::string> All_Programs = {
+    "quorvel_0000", "quorvel_0001", "quorvel_0010", "quorvel_0011", "quorvel_0100", "quorvel_0101",
+    "quorvel_0110", "quorvel_0111", "quorvel_1000", "quorvel_1001", "quorvel_1010", "quorvel_1011",
+    "quorvel_1100", "quorvel_1101", "quorvel_1110", "quorvel_1111"};
+
+std::string Program_Path(const std::string& name) { return std::string(QUORVEL_BIN_DIR) + "/" + name; }
+
+namespace {
+
+int Temp_File() {
+  char path[] = "/tmp/quorvel_e2e_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  unlink(path);
+  return fd;
+}
+
+std::string Read_All(int fd) {
+  std::string s;
+  lseek(fd, 0, SEEK_SET);
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return s;
+}
+
+}  // namespace
+
+Program_Result Run_Program(const std::string& name, const std::string& input,
+                           const std::vector<std::string>& args, bool empty_environment) {
+  int in = Temp_File();
+  if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) throw std::runtime_error("write");
+  lseek(in, 0, SEEK_SET);
+  int out = Temp_File();
+  int err = Temp_File();
+  std::string path = Program_Path(name);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    char* no_env[] = {nullptr};
+    if (empty_environment) {
+      execve(path.c_str(), argv.data(), no_env);
+    } else {
+      execv(path.c_str(), argv.data());
+    }
+    _exit(127);
+  }
+  close(in);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Program_Result r;
+  r.Out = Read_All(out);
+  r.Err = Read_All(err);
+  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::string Table_Rows(const std::string& out) {
+  const std::string rule = "-------------------------------------------------\n";
+  const std::string closing = "Press ENTER to finish the program.\n";
+  auto start = out.find(rule);
+  if (start == std::string::npos) return "<no column rule>";
+  start += rule.size();
+  auto end = out.find(closing, start);
+  if (end == std::string::npos) return out.substr(start) + "<no closing line>";
+  return out.substr(start, end - start);
+}
+
+std::vector<std::string> Lines_Of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type pos = 0;
+  while (pos < text.size()) {
+    auto nl = text.find('\n', pos);
+    if (nl == std::string::npos) {
+      lines.push_back(text.substr(pos));
+      break;
+    }
+    lines.push_back(text.substr(pos, nl - pos));
+    pos = nl + 1;
+  }
+  return lines;
+}

@@ -1,0 +1,57 @@
+// The conversions and row values behind the tables.
+#include <gtest/gtest.h>
+
+#include "console/failures.hpp"
+#include "taxtable/ask_value.hpp"
+#include "taxtable/conversion.hpp"
+
+namespace {
+
+using taxtable::To_Cents;
+using taxtable::To_Integer;
+
+TEST(To_Cents, FloorOfTheSingleProduct) {
+  const struct {
+    float Value;
+    std::int32_t Cents;
+  } cases[] = {
+      {0.53f, 52},          {0.59f, 58},          {1.05f, 104},         {2.09f, 208},
+      {0.29f, 29},          {0.58f, 58},          {0.7f, 70},           {0.3f, 30},
+      {0.01f, 1},           {0.009999999f, 0},    {0.005f, 0},          {0.001f, 0},
+      {-0.001f, -1},        {167772.17f, 16777218}, {13123511.0f, 1312351104}, {21474834.0f, 2147483392},
+      {-21474837.0f, -2147483647 - 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(To_Cents(c.Value, 29), c.Cents) << c.Value;
+  for (float out : {21474835.0f, -21474838.0f, 1e30f, -1e30f}) {
+    try {
+      To_Cents(out, 47);
+      ADD_FAILURE() << out;
+    } catch (const console::Check_Error& e) {
+      EXPECT_EQ(e.Line, 47);
+    }
+  }
+}
+
+TEST(To_Integer, NearestHalvesAwayFromZeroWithinRange) {
+  const struct {
+    long double Value;
+    std::int64_t Result;
+  } cases[] = {
+      {2.5L, 3},   {-2.5L, -3},  {2.4999999627470975L, 2}, {78741065.4999999963L, 78741065},
+      {0.5L, 1},   {-0.5L, -1},  {0.49999999999999999L, 0}, {2147483647.4L, 2147483647},
+      {-2147483648.0L, -2147483648LL},
+  };
+  for (const auto& c : cases) EXPECT_EQ(To_Integer(c.Value, 1), c.Result) << static_cast<double>(c.Value);
+  EXPECT_THROW(To_Integer(2147483648.0L, 1), console::Check_Error);
+  EXPECT_THROW(To_Integer(-2147483648.5L, 1), console::Check_Error);
+}
+
+TEST(Tax_Of, ProductThenQuotient) {
+  EXPECT_EQ(taxtable::Tax_Of(2.5f, 5.0f), 0.125f);
+  EXPECT_EQ(taxtable::Tax_Of(1234567936.0f, 10.0f), 123456792.0f);
+  // 0.333 at 25 percent: the quotient of the exact product, not 0.333 x 0.25.
+  EXPECT_EQ(taxtable::Tax_Of(0.333f, 25.0f), static_cast<float>(0.333f * 25.0 / 100.0));
+  EXPECT_EQ(taxtable::Tax_Of(3e38f, 100.0f), 3e38f);
+}
+
+}  // namespace
