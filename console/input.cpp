@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/decimal.hpp"
 #include "console/failures.hpp"
@@ -135,14 +136,13 @@ void Skip_Line() {
     return;
   }
   for (;;) {
-    // Scan the buffer for the line end without looking at each byte twice.
-    while (Pos != End) {
-      char ch = *Pos++;
-      if (ch == '\n') {
-        Line_Open = false;
-        return;
-      }
+    const void* line_end = std::memchr(Pos, '\n', static_cast<std::size_t>(End - Pos));
+    if (line_end != nullptr) {
+      Pos = static_cast<const char*>(line_end) + 1;
+      Line_Open = false;
+      return;
     }
+    Pos = End;
     Line_Open = true;
     if (!Refill()) {
       Line_Open = false;
