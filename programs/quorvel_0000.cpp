@@ -1,26 +1,5 @@
 // quorvel_0000: takes every value as it is read: no input is tested.
+#include "programs/quorvel_0000.hpp"
 #include "taxtable/taxtable.hpp"
 
-namespace {
-
-using namespace taxtable;
-
-constexpr Deliverable Quorvel_0000{
-    .Name = "quorvel_0000",
-    .Profile =
-        {
-            .Check_Policy = Check_Policy::No_Checks,
-            .Stride_Check = Stride_Check::At_Least_Hundredth,
-            .Tax_Check = Tax_Check::Zero_To_Hundred,
-            .Row_Stepping = Row_Stepping::Accumulate_Inclusive,
-            .Arithmetic = Arithmetic::Single_Precision,
-            .Row_Layout = Row_Layout::Aligned_Layout,
-            .Canned_Table = false,
-        },
-    .Places = {},
-};
-static_assert(Is_Coherent(Quorvel_0000.Profile));
-
-}  // namespace
-
-int main() { return Run_Deliverable(Quorvel_0000); }
+int main() { return taxtable::Run_Deliverable(taxtable::Quorvel_0000); }

@@ -1,26 +1,5 @@
 // quorvel_1001: accepts any positive stride, and refuses a zero stride without an error line.
+#include "programs/quorvel_1001.hpp"
 #include "taxtable/taxtable.hpp"
 
-namespace {
-
-using namespace taxtable;
-
-constexpr Deliverable Quorvel_1001{
-    .Name = "quorvel_1001",
-    .Profile =
-        {
-            .Check_Policy = Check_Policy::Reask_With_Message,
-            .Stride_Check = Stride_Check::Positive_Quiet_Zero,
-            .Tax_Check = Tax_Check::Zero_To_Hundred,
-            .Row_Stepping = Row_Stepping::Accumulate_Inclusive,
-            .Arithmetic = Arithmetic::Single_Precision,
-            .Row_Layout = Row_Layout::Aligned_Layout,
-            .Canned_Table = false,
-        },
-    .Places = {},
-};
-static_assert(Is_Coherent(Quorvel_1001.Profile));
-
-}  // namespace
-
-int main() { return Run_Deliverable(Quorvel_1001); }
+int main() { return taxtable::Run_Deliverable(taxtable::Quorvel_1001); }

@@ -1,26 +1,5 @@
 // quorvel_1101: stops before a price equal to the last price.
+#include "programs/quorvel_1101.hpp"
 #include "taxtable/taxtable.hpp"
 
-namespace {
-
-using namespace taxtable;
-
-constexpr Deliverable Quorvel_1101{
-    .Name = "quorvel_1101",
-    .Profile =
-        {
-            .Check_Policy = Check_Policy::Reask_With_Message,
-            .Stride_Check = Stride_Check::At_Least_Hundredth,
-            .Tax_Check = Tax_Check::Zero_To_Hundred,
-            .Row_Stepping = Row_Stepping::Accumulate_Exclusive,
-            .Arithmetic = Arithmetic::Single_Precision,
-            .Row_Layout = Row_Layout::Aligned_Layout,
-            .Canned_Table = false,
-        },
-    .Places = {},
-};
-static_assert(Is_Coherent(Quorvel_1101.Profile));
-
-}  // namespace
-
-int main() { return Run_Deliverable(Quorvel_1101); }
+int main() { return taxtable::Run_Deliverable(taxtable::Quorvel_1101); }

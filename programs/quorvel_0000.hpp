@@ -1,0 +1,24 @@
+// quorvel_0000: takes every value as it is read: no input is tested.
+#pragma once
+
+#include "taxtable/variant_profile.hpp"
+
+namespace taxtable {
+
+inline constexpr Deliverable Quorvel_0000{
+    .Name = "quorvel_0000",
+    .Profile =
+        {
+            .Check_Policy = Check_Policy::No_Checks,
+            .Stride_Check = Stride_Check::At_Least_Hundredth,
+            .Tax_Check = Tax_Check::Zero_To_Hundred,
+            .Row_Stepping = Row_Stepping::Accumulate_Inclusive,
+            .Arithmetic = Arithmetic::Single_Precision,
+            .Row_Layout = Row_Layout::Aligned_Layout,
+            .Canned_Table = false,
+        },
+    .Places = {},
+};
+static_assert(Is_Coherent(Quorvel_0000.Profile));
+
+}  // namespace taxtable

@@ -1,0 +1,26 @@
+// quorvel_1111: decides the number of rows in advance, rounding the step count; each price is computed afresh.
+#pragma once
+
+#include "taxtable/variant_profile.hpp"
+
+namespace taxtable {
+
+inline constexpr Deliverable Quorvel_1111{
+    .Name = "quorvel_1111",
+    .Profile =
+        {
+            .Check_Policy = Check_Policy::Reask_With_Message,
+            .Stride_Check = Stride_Check::At_Least_Hundredth,
+            .Tax_Check = Tax_Check::Zero_To_Hundred,
+            .Row_Stepping = Row_Stepping::Counted_Round_Multiply,
+            .Arithmetic = Arithmetic::Single_Precision,
+            .Row_Layout = Row_Layout::Aligned_Layout,
+            .Canned_Table = false,
+        },
+    .Places = {
+        .Row_Count = 66,
+    },
+};
+static_assert(Is_Coherent(Quorvel_1111.Profile));
+
+}  // namespace taxtable
