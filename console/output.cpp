@@ -13,10 +13,15 @@ namespace {
 char Buffer[Output_Buffer_Size];
 int Out_Fd = 1;
 std::string* Out_Sink = nullptr;
+Output_Sink Out_Function = nullptr;
 
 void Write_All(const char* data, std::size_t n) {
   if (Out_Sink != nullptr) {
     Out_Sink->append(data, n);
+    return;
+  }
+  if (Out_Function != nullptr) {
+    Out_Function(std::string_view(data, n));
     return;
   }
   while (n > 0) {
@@ -87,8 +92,17 @@ void Put_Spaces(long n) {
 void Attach_Output(int fd) {
   Out_Fd = fd;
   Out_Sink = nullptr;
+  Out_Function = nullptr;
 }
 
-void Attach_Output(std::string* sink) { Out_Sink = sink; }
+void Attach_Output(std::string* sink) {
+  Out_Sink = sink;
+  Out_Function = nullptr;
+}
+
+void Attach_Output(Output_Sink sink) {
+  Out_Sink = nullptr;
+  Out_Function = sink;
+}
 
 }  // namespace console

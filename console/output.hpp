@@ -42,6 +42,12 @@ void Flush();
 void Attach_Output(int fd);
 void Attach_Output(std::string* sink);
 
+// Or a function that receives every flushed byte. What it throws passes out
+// of the operation that flushed, so a test can stop a run whose output has
+// grown too long.
+using Output_Sink = void (*)(std::string_view bytes);
+void Attach_Output(Output_Sink sink);
+
 // Drops pending output without writing it.
 void Discard_Output();
 
