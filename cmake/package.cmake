@@ -1,0 +1,22 @@
+# "make package": a Debian package of what cmake/install.cmake installs.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "quorvel maintainers <maintainers@users.noreply.c-seed-e59b07af.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sixteen small console programs that print a tax table")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Each program asks for a first price, a last price, a stride and a tax percent,
+prints one row per price (price, tax, price with tax, two decimals) and waits
+for ENTER. quorvel_0100 is the reference. Each of the other fifteen departs
+from it at one or two fixed points. See quorvel(1).")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# The run-time dependencies come from dpkg-shlibdeps, never typed by hand.
+# With the default static linking (QUORVEL_STATIC) the programs need no
+# shared library, and the package depends on nothing; with
+# -DQUORVEL_STATIC=OFF it depends on libc6, libgcc-s1 and libstdc++6.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The Debian package made by "make package": its control fields, its files
+# (extracted with dpkg -x into a temporary root), and one installed program
+# run on a scripted dialogue.
+set -euo pipefail
+deb=$1
+. "$(dirname "$0")/programs.sh"
+for field in Package Version Architecture Maintainer Description; do
+  value=$(dpkg-deb -f "$deb" "$field")
+  [ -n "$value" ] || { echo "$deb: no $field field" >&2; exit 1; }
+done
+[ "$(dpkg-deb -f "$deb" Package)" = quorvel ] || { echo "$deb: wrong package name" >&2; exit 1; }
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+quorvel_check_tree "$root" /usr
+bash "$(dirname "$0")/manual_test.sh" "$root/usr/share/man/man1/quorvel.1" >/dev/null
+echo "package $(basename "$deb"): ok (Depends: $(dpkg-deb -f "$deb" Depends))"

@@ -1,0 +1,48 @@
+# The sixteen program names, quorvel_0000 to quorvel_1111, one a line.
+# Sourced by the packaging tests.
+quorvel_programs() {
+  local a b c d
+  for a in 0 1; do for b in 0 1; do for c in 0 1; do for d in 0 1; do
+    echo "quorvel_$a$b$c$d"
+  done; done; done; done
+}
+
+# What an installation holds, relative to its prefix, one path a line, sorted.
+quorvel_installed_files() {
+  local p
+  for p in $(quorvel_programs); do
+    echo "bin/$p"
+    echo "share/man/man1/$p.1"
+  done
+  echo "share/man/man1/quorvel.1"
+}
+
+# A scripted dialogue and what quorvel_0100 writes for it.
+quorvel_dialogue_input=$'10\n12\n0.3\n20\n\n'
+quorvel_dialogue_output=$'\nINPUT PART\n==========\nEnter first price: Enter last price: Enter stride: Enter tax percent: \nTAX TABLE\n=========\n       Price              Tax      Price with tax\n-------------------------------------------------\n       10.00             2.00               12.00\n       10.30             2.06               12.36\n       10.60             2.12               12.72\n       10.90             2.18               13.08\n       11.20             2.24               13.44\n       11.50             2.30               13.80\n       11.80             2.36               14.16\nPress ENTER to finish the program.'
+
+# Checks an installed tree under root/prefix: exactly the expected files, the
+# programs executable, every page name a link to quorvel.1, and one program
+# run on the scripted dialogue. Prints what is wrong and fails.
+quorvel_check_tree() {
+  local root=$1 prefix=$2 actual expected p out
+  expected=$(quorvel_installed_files | sed "s|^|${prefix#/}/|" | sort)
+  actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)
+  if [ "$actual" != "$expected" ]; then
+    echo "installed files differ from the expected list:" >&2
+    diff <(echo "$expected") <(echo "$actual") >&2 || true
+    return 1
+  fi
+  for p in $(quorvel_programs); do
+    [ -x "$root$prefix/bin/$p" ] || { echo "not executable: bin/$p" >&2; return 1; }
+    [ -L "$root$prefix/share/man/man1/$p.1" ] &&
+      [ "$(readlink "$root$prefix/share/man/man1/$p.1")" = quorvel.1 ] ||
+      { echo "share/man/man1/$p.1 is not a link to quorvel.1" >&2; return 1; }
+  done
+  out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel_0100")
+  if [ "$out" != "$quorvel_dialogue_output" ]; then
+    echo "installed quorvel_0100 wrote:" >&2
+    echo "$out" >&2
+    return 1
+  fi
+}
