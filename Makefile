@@ -1,6 +1,11 @@
 # The two commands of the README:
 #   make run [PROGRAM=quorvel_1011]   set up, build, and start a program
 #   make test                         set up, build, and run every test
+# Shipping and style:
+#   make install [PREFIX=/usr/local]  install the programs and the manual page
+#   make package                      build the Debian package build/quorvel_*.deb
+#   make format                       rewrite the C++ files in the house style
+#   make lint                         check the style: clang-format and clang-tidy
 PROGRAM ?= quorvel_0100
 PRESET ?= default
 BUILD_DIR = build
@@ -28,6 +33,30 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET) -j$$(nproc)
+
+.PHONY: install package format lint
+PREFIX ?= /usr/local
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	@bash tools/setup.sh package
+	@rm -f $(BUILD_DIR)/quorvel_*.deb
+	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null
+	@ls $(BUILD_DIR)/quorvel_*.deb
+
+format:
+	@bash tools/setup.sh lint
+	@bash tools/lint.sh --fix
+
+# The libFuzzer entry points are compiled only in the fuzz configuration:
+# clang-tidy reads its compile commands too.
+lint:
+	@bash tools/setup.sh lint
+	@cmake --preset $(PRESET) >/dev/null
+	@if cmake --list-presets | grep -q '"fuzz"'; then cmake --preset fuzz >/dev/null; fi
+	@bash tools/lint.sh $(BUILD_DIR) $$(test -f build-fuzz/compile_commands.json && echo build-fuzz)
 
 clean:
 	rm -rf $(BUILD_DIR)

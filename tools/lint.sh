@@ -3,8 +3,9 @@
 # tests/ benchmarks/ fuzz/ tools/: clang-format (.clang-format) must leave
 # each file unchanged, and clang-tidy (.clang-tidy) must find nothing.
 #
-#   tools/lint.sh [BUILD_DIR]   check; clang-tidy reads BUILD_DIR/compile_commands.json
-#   tools/lint.sh --fix         rewrite the files with clang-format instead
+#   tools/lint.sh [BUILD_DIR...]  check; clang-tidy reads the compile_commands.json
+#                                 of the build directories (default: build)
+#   tools/lint.sh --fix           rewrite the files with clang-format instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,15 +20,29 @@ if [ "${1:-}" = --fix ]; then
   exit 0
 fi
 
-build=${1:-build}
+[ $# -gt 0 ] || set -- build
 status=0
 echo "clang-format: ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || status=1
 
-if [ ! -f "$build/compile_commands.json" ]; then
-  echo "$build/compile_commands.json is missing: configure first (cmake --preset default)" >&2
-  exit 1
-fi
+# One compilation database from those of the build directories; a source in
+# several keeps its first entry.
+db=$(mktemp -d)
+trap 'rm -rf "$db"' EXIT
+python3 - "$db/compile_commands.json" "$@" <<'PY'
+import json, os, sys
+entries, seen = [], set()
+for build in sys.argv[2:]:
+    path = os.path.join(build, "compile_commands.json")
+    if not os.path.exists(path):
+        sys.exit(f"{path} is missing: configure first (cmake --preset default)")
+    for e in json.load(open(path)):
+        f = os.path.normpath(os.path.join(e["directory"], e["file"]))
+        if f not in seen:
+            seen.add(f)
+            entries.append(e)
+json.dump(entries, open(sys.argv[1], "w"))
+PY
 # Sources missing from the compilation database (for instance those of an
 # option that is off) borrow the flags of their nearest neighbour in it.
 mapfile -t sources < <(printf '%s\n' "${files[@]}" | grep -E '\.(cpp|cc)$')
@@ -35,7 +50,7 @@ echo "clang-tidy: ${#sources[@]} sources"
 printf '%s\0' "${sources[@]}" |
   xargs -0 -n 1 -P "$(nproc)" sh -c \
     'out=$(clang-tidy -p "$0" --quiet --extra-arg=-Wno-unknown-warning-option "$1" 2>&1) ||
-       { printf "%s\n" "$out" | grep -v "warnings generated" >&2; exit 1; }' "$build" ||
+       { printf "%s\n" "$out" | grep -v "warnings generated" >&2; exit 1; }' "$db" ||
   status=1
 
 [ "$status" -eq 0 ] && echo "lint: clean" || echo "lint: failed (make format rewrites the layout; tidy findings are fixed by hand)" >&2

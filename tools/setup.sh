@@ -8,9 +8,13 @@ packages=(cmake g++ make)
 case "${1:-build}" in
   test) packages+=(libgtest-dev libgmock-dev python3) ;;
   bench) packages+=(libbenchmark-dev) ;;
+  package) packages+=(dpkg-dev file) ;;
+  lint) packages+=(clang-format clang-tidy clang libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
   build) ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
+# The manual page test renders the page with groff.
+if [ "${1:-build}" = test ]; then packages+=(groff-base); fi
 
 missing=()
 for p in "${packages[@]}"; do
