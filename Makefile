@@ -15,7 +15,7 @@ PROGRAMS := quorvel_0000 quorvel_0001 quorvel_0010 quorvel_0011 \
             quorvel_1000 quorvel_1001 quorvel_1010 quorvel_1011 \
             quorvel_1100 quorvel_1101 quorvel_1110 quorvel_1111
 
-.PHONY: all build run test setup clean
+.PHONY: all build run test setup clean sanitize fuzz
 
 all: build
 
@@ -33,6 +33,23 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET) -j$$(nproc)
+	@$(MAKE) --no-print-directory sanitize
+
+# The whole suite once more, everything built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang++, build-sanitize/).
+sanitize: setup
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j$$(nproc)
+	@ctest --preset sanitize -j$$(nproc)
+
+# The libFuzzer targets (clang++, build-fuzz/), each for FUZZ_SECONDS;
+# fuzz/run.sh runs chosen targets for chosen times.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash tools/setup.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j$$(nproc)
+	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
 .PHONY: install package format lint
 PREFIX ?= /usr/local
@@ -59,4 +76,4 @@ lint:
 	@bash tools/lint.sh $(BUILD_DIR) $$(test -f build-fuzz/compile_commands.json && echo build-fuzz)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz

@@ -6,12 +6,14 @@ set -euo pipefail
 
 packages=(cmake g++ make)
 case "${1:-build}" in
-  test) packages+=(libgtest-dev libgmock-dev python3) ;;
+  # The tests run a second time under the sanitizers, built with clang++.
+  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev) ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev) ;;
   package) packages+=(dpkg-dev file) ;;
   lint) packages+=(clang-format clang-tidy clang libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
   build) ;;
-  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|fuzz]" >&2; exit 2 ;;
 esac
 # The manual page test renders the page with groff.
 if [ "${1:-build}" = test ]; then packages+=(groff-base); fi
