@@ -8,13 +8,8 @@ namespace console {
 
 namespace {
 
-constexpr char Digit_Pairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-constexpr std::uint64_t Powers_Of_Ten[10] = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
+using detail::Digit_Pairs;
+using detail::Pow10;
 
 // Writes the decimal digits of v backwards, ending just before end; returns
 // where they begin.
@@ -82,9 +77,9 @@ char* Format_Real(char* p, float item, int Fore, int Aft) {
     // m x 10^Aft / 2^s rounded half away from zero; m x 10^9 < 2^54, so for
     // s of 64 or more the result is 0.
     int s = -e;
-    std::uint64_t scaled = s < 64 ? (m * Powers_Of_Ten[Aft] + (std::uint64_t{1} << (s - 1))) >> s : 0;
-    decimals = scaled % Powers_Of_Ten[Aft];
-    start = Digits_Backwards(end, scaled / Powers_Of_Ten[Aft]);
+    std::uint64_t scaled = s < 64 ? (m * Pow10[Aft] + (std::uint64_t{1} << (s - 1))) >> s : 0;
+    decimals = scaled % Pow10[Aft];
+    start = Digits_Backwards(end, scaled / Pow10[Aft]);
   }
   if (negative) *--start = '-';
   p = Place(p, start, static_cast<int>(end - start), Fore);

@@ -1,7 +1,9 @@
 // Numbers written in fixed-width fields.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace console {
 
@@ -24,5 +26,105 @@ void Put(std::int64_t item, int Width);
 // have room for Fore + Real_Field_Extra (or Width + 20) characters.
 char* Format_Real(char* p, float item, int Fore, int Aft);
 char* Format_Integer(char* p, std::int64_t item, int Width);
+
+// The row loops write every number with two decimals into fields of a few
+// fixed Fores. The forms below are inlined there: the common case, a value
+// whose digits fit its Fore, is written with a fixed-size fill and digit
+// pairs; anything else goes to Format_Real.
+
+namespace detail {
+
+inline constexpr char Digit_Pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline constexpr std::uint64_t Pow10[20] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
+// The counts of hundredths whose whole units, with a minus sign when
+// negative, fit in Fore characters are those below this bound (none when 0).
+template <int Fore>
+inline constexpr std::uint64_t Hundredths_Bound(bool negative) {
+  return negative ? (Fore >= 2 ? Pow10[Fore + 1] : 0) : Pow10[Fore + 2];
+}
+
+}  // namespace detail
+
+// Writes a count of hundredths as [spaces][-]units.hh in exactly Fore + 3
+// characters. Needs hundredths < detail::Hundredths_Bound<Fore>(negative).
+template <int Fore>
+inline char* Format_Hundredths_In_Fore(char* p, std::uint64_t hundredths, bool negative) {
+  static_assert(Fore >= 1 && Fore <= 17);
+  std::memset(p, ' ', Fore + 3);
+  char* q = p + Fore + 3;
+  std::uint64_t units = hundredths / 100;
+  q -= 2;
+  std::memcpy(q, detail::Digit_Pairs + 2 * (hundredths - units * 100), 2);
+  *--q = '.';
+  while (units >= 100) {
+    std::uint64_t rest = units / 100;
+    q -= 2;
+    std::memcpy(q, detail::Digit_Pairs + 2 * (units - rest * 100), 2);
+    units = rest;
+  }
+  if (units >= 10) {
+    q -= 2;
+    std::memcpy(q, detail::Digit_Pairs + 2 * units, 2);
+  } else {
+    *--q = static_cast<char>('0' + units);
+  }
+  if (Fore >= 2 && negative) *--q = '-';  // with Fore 1 no negative value fits
+  return p + Fore + 3;
+}
+
+// The exact value of item rounded to hundredths, a half away from zero, as
+// a magnitude; false for values of 2^31 or more, infinities and NaN (the
+// magnitude then is not set).
+inline bool Hundredths_Of(float item, std::uint64_t& hundredths) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &item, sizeof bits);
+  int biased = static_cast<int>((bits >> 23) & 0xFF);
+  std::uint64_t m = bits & 0x7FFFFF;
+  if (biased != 0) m |= 0x800000;
+  // item = m x 2^-s exactly.
+  int s = 150 - (biased != 0 ? biased : 1);
+  if (s <= 0) {
+    if (s < -7) return false;
+    hundredths = (m << -s) * 100;
+  } else {
+    // m x 100 < 2^31: for s of 32 or more the rounded result is 0.
+    hundredths = s < 32 ? (m * 100 + (std::uint64_t{1} << (s - 1))) >> s : 0;
+  }
+  return true;
+}
+
+// Format_Real(p, item, Fore, 2) for a Fore fixed at compile time.
+template <int Fore>
+inline char* Format_Real_2(char* p, float item) {
+  std::uint64_t hundredths;
+  bool negative = std::signbit(item);
+  if (Hundredths_Of(item, hundredths) && hundredths < detail::Hundredths_Bound<Fore>(negative))
+    return Format_Hundredths_In_Fore<Fore>(p, hundredths, negative);
+  return Format_Real(p, item, Fore, 2);
+}
 
 }  // namespace console

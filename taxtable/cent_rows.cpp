@@ -13,6 +13,15 @@ void Write_Cent_Rows(const Variant_Profile& profile, const Check_Places& places,
     // The tax in hundredths: the exact product with the single-precision
     // fraction, rounded half away from zero.
     const float tax_fraction = in.Tax_Percent / 100.0f;
+    Cent_Tax_Rate rate;
+    if (in.First_Cents >= 0 && Exact_Cent_Tax_Rate(tax_fraction, rate)) {
+      for (std::int64_t price = in.First_Cents; price <= last; price += stride) {
+        std::int64_t tax = Cent_Tax(price, rate);
+        Write_Cent_Row(price, tax, tax + price);
+        if (stride <= 0) break;
+      }
+      return;
+    }
     for (std::int64_t price = in.First_Cents; price <= last; price += stride) {
       std::int64_t tax = To_Integer(static_cast<Extended>(price) * tax_fraction, places.Tax_Cents);
       Write_Cent_Row(price, tax, tax + price);

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "console/failures.hpp"
 #include "taxtable/conversion.hpp"
@@ -27,7 +30,27 @@ std::int64_t Row_Count(Row_Stepping stepping, int line, const Table_Inputs& in) 
   return rounded + 1;
 }
 
+// The weight of the lowest significand bit of a finite float.
+int Lowest_Bit_Exponent(float v) {
+  int biased = static_cast<int>((std::bit_cast<std::uint32_t>(v) >> 23) & 0xFF);
+  return (biased != 0 ? biased : 1) - 150;
+}
+
 }  // namespace
+
+// Whether k x stride + first is exact in double for every k below count:
+// every such sum is a multiple of 2^e, e the lower of the two lowest-bit
+// weights, and is held exactly when its magnitude stays below 2^(e + 53);
+// |first| + (count - 1) x |stride| bounds them all (with a margin of one bit
+// for the rounding of the bound itself).
+bool Sums_Exact_In_Double(float first, float stride, std::int64_t count) {
+  if (count <= 0 || !std::isfinite(first) || !std::isfinite(stride)) return false;
+  int e = Lowest_Bit_Exponent(stride);
+  if (first != 0) e = std::min(e, Lowest_Bit_Exponent(first));
+  Extended bound = std::fabs(static_cast<Extended>(first)) +
+                   static_cast<Extended>(count - 1) * std::fabs(static_cast<Extended>(stride));
+  return bound < std::ldexp(Extended{1}, e + 52);
+}
 
 void Write_Counted_Rows(const Variant_Profile& profile, const Check_Places& places, const Table_Inputs& in) {
   const Row_Stepping stepping = profile.Row_Stepping;
@@ -46,6 +69,17 @@ void Write_Counted_Rows(const Variant_Profile& profile, const Check_Places& plac
   }
   // Each price from k x stride + first price, rounded once to single
   // precision from its 64-bit-significand sum; row 0 included.
+  if (Sums_Exact_In_Double(in.First_Price, stride, count)) {
+    // Every k x stride and every sum is exact in double, so rounding it
+    // once to single gives the same price.
+    const double first = in.First_Price;
+    for (std::int64_t k = 0; k < count; ++k) {
+      float price = static_cast<float>(static_cast<double>(k) * stride + first);
+      float tax = Tax_Of(price, percent);
+      Write_Row(layout, price, tax, price + tax);
+    }
+    return;
+  }
   const Extended first = in.First_Price;
   for (std::int64_t k = 0; k < count; ++k) {
     float price = static_cast<float>(static_cast<Extended>(k) * stride + first);

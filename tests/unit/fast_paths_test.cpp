@@ -1,0 +1,190 @@
+// The fast forms used by the row loops give exactly what the general forms
+// give: the inlined two-decimal fields, the cent fields, the tax in double,
+// the prices of the multiplying forms in double and the cent tax on integers.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "taxtable/conversion.hpp"
+#include "taxtable/rows.hpp"
+
+namespace {
+
+using taxtable::Extended;
+
+float From_Bits(std::uint32_t b) {
+  float v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+
+template <int Fore>
+void Expect_Same_Real_Field(float v) {
+  char fast[128];
+  char general[128];
+  std::string a(fast, console::Format_Real_2<Fore>(fast, v));
+  std::string b(general, console::Format_Real(general, v, Fore, 2));
+  ASSERT_EQ(a, b) << "Fore " << Fore << " value " << v;
+}
+
+void Expect_Same_Real_Fields(float v) {
+  Expect_Same_Real_Field<1>(v);
+  Expect_Same_Real_Field<2>(v);
+  Expect_Same_Real_Field<9>(v);
+  Expect_Same_Real_Field<14>(v);
+  Expect_Same_Real_Field<17>(v);
+}
+
+TEST(Fast_Real_Field, SameTextAsTheGeneralForm) {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values = {0.0f,    -0.0f,   0.125f,  -0.125f, 0.005f,    -0.005f,   9.995f,
+                               99.995f, 2.675f,  0.5f,    -0.5f,   9.999f,    1e9f,      -1e9f,
+                               inf,     -inf,    FLT_MAX, -FLT_MAX, FLT_MIN,  std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::quiet_NaN(), 2147483520.0f, 2147483648.0f,
+                               -2147483648.0f, 16777216.0f, 1e17f, 1e15f, 123456.78f};
+  // Where a field gains a character: around every power of ten, both signs.
+  for (double p = 1; p < 1e20; p *= 10) {
+    float v = static_cast<float>(p - 0.005);
+    for (int i = 0; i < 40; ++i) {
+      values.push_back(v);
+      values.push_back(-v);
+      v = std::nextafter(v, inf);
+    }
+  }
+  // Every kind of float, and many near the cents.
+  std::mt19937 rng(11);
+  for (int i = 0; i < 200000; ++i) {
+    std::uint32_t b = rng();
+    if (i % 2 == 0) b = (b & 0x807FFFFF) | ((100 + rng() % 60) << 23);
+    values.push_back(From_Bits(b));
+  }
+  for (float v : values) Expect_Same_Real_Fields(v);
+}
+
+std::string General_Cent_Field(std::int64_t cents, int width) {
+  std::string sink;
+  console::Attach_Output(&sink);
+  taxtable::Write_Cent_Field(cents, width);
+  console::Flush();
+  console::Attach_Output(1);
+  return sink;
+}
+
+template <int Width>
+void Expect_Same_Cent_Field(std::int64_t cents) {
+  char fast[64];
+  ASSERT_EQ(std::string(fast, taxtable::Format_Cent_Field<Width>(fast, cents)), General_Cent_Field(cents, Width))
+      << cents;
+}
+
+TEST(Fast_Cent_Field, SameTextAsTheGeneralForm) {
+  std::vector<std::int64_t> values = {0, 1, 9, 10, 99, 100, 101, 2147483647, 4294967294, INT64_MAX};
+  for (std::int64_t p = 10; p > 0 && p < INT64_MAX / 10; p *= 10) {
+    values.push_back(p - 1);
+    values.push_back(p);
+  }
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<std::int64_t>(rng() >> (1 + rng() % 63)));
+  for (std::int64_t v : values) {
+    Expect_Same_Cent_Field<9>(v);
+    Expect_Same_Cent_Field<14>(v);
+    Expect_Same_Cent_Field<17>(v);
+  }
+}
+
+// The tax as the rows define it: quotient of the exact product, 64-bit significand.
+float Extended_Tax(float price, float percent) {
+  return static_cast<float>(static_cast<Extended>(price) * percent / 100.0L);
+}
+
+void Expect_Same_Tax(float price, float percent) {
+  float fast = taxtable::Tax_Of(price, percent);
+  float exact = Extended_Tax(price, percent);
+  ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << price << " x " << percent;
+}
+
+TEST(Tax_In_Double, SameStoredTaxOnEveryClassOfOperands) {
+  // Every price of one binade at typical rates, halves of hundredths included.
+  for (float percent : {25.0f, 6.0f, 12.5f}) {
+    for (std::uint32_t b = 0x3F800000; b < 0x40000000; b += 3) Expect_Same_Tax(From_Bits(b), percent);
+  }
+  std::mt19937 rng(3);
+  for (int i = 0; i < 300000; ++i) {
+    // Any finite operands; then taxes below the normal range and at the
+    // overflow threshold.
+    float price = From_Bits(rng());
+    float percent = From_Bits(rng());
+    if (!std::isfinite(price) || !std::isfinite(percent)) continue;
+    Expect_Same_Tax(price, percent);
+    Expect_Same_Tax(From_Bits(rng() & 0x80FFFFFF), From_Bits((rng() & 0x807FFFFF) | (127u << 23)));
+    Expect_Same_Tax(From_Bits((rng() & 0x007FFFFF) | (254u << 23)), From_Bits((rng() & 0x007FFFFF) | (133u << 23)));
+  }
+}
+
+TEST(Prices_In_Double, SameStoredPriceWhereTheSumsAreExact) {
+  std::mt19937 rng(9);
+  int checked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    float first = i % 4 == 0 ? 0.0f : From_Bits((rng() % 60 + 100) << 23 | (rng() & 0x7FFFFF));
+    float stride = From_Bits((rng() % 50 + 100) << 23 | (rng() & 0x7FFFFF));
+    std::int64_t count = 1 + static_cast<std::int64_t>(rng() % 2147483521);
+    if (!taxtable::Sums_Exact_In_Double(first, stride, count)) continue;
+    ++checked;
+    for (std::int64_t k : {std::int64_t{0}, count - 1, static_cast<std::int64_t>(rng() % count)}) {
+      float fast = static_cast<float>(static_cast<double>(k) * stride + first);
+      float exact = static_cast<float>(static_cast<Extended>(k) * stride + static_cast<Extended>(first));
+      ASSERT_EQ(fast, exact) << first << " + " << k << " x " << stride;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_TRUE(taxtable::Sums_Exact_In_Double(0.0f, 0.01f, 10'000'001));
+  EXPECT_TRUE(taxtable::Sums_Exact_In_Double(100000.0f, 0.01f, 101));
+  // 3 + k x 0.01 up to k = 2^31 needs more than 53 bits.
+  EXPECT_FALSE(taxtable::Sums_Exact_In_Double(3.0f, 0.01f, 2147483521));
+}
+
+void Expect_Same_Cent_Tax(std::int64_t price, float fraction) {
+  taxtable::Cent_Tax_Rate rate;
+  ASSERT_TRUE(taxtable::Exact_Cent_Tax_Rate(fraction, rate)) << fraction;
+  ASSERT_EQ(taxtable::Cent_Tax(price, rate), taxtable::To_Integer(static_cast<Extended>(price) * fraction, 73))
+      << price << " x " << fraction;
+}
+
+TEST(Cent_Tax_On_Integers, SameTaxAsTheExtendedConversion) {
+  // 6 percent of 13123511.21: 78741065.4999999963 hundredths, rounded down.
+  Expect_Same_Cent_Tax(1312351121, 6.0f / 100.0f);
+  taxtable::Cent_Tax_Rate rate;
+  ASSERT_TRUE(taxtable::Exact_Cent_Tax_Rate(0.06f, rate));
+  EXPECT_EQ(taxtable::Cent_Tax(1312351121, rate), 78741065);
+  EXPECT_EQ(taxtable::Cent_Tax(25, rate), 1);
+  ASSERT_TRUE(taxtable::Exact_Cent_Tax_Rate(0.125f, rate));
+  EXPECT_EQ(taxtable::Cent_Tax(100, rate), 13);
+  EXPECT_FALSE(taxtable::Exact_Cent_Tax_Rate(1.0000001f, rate));
+  EXPECT_FALSE(taxtable::Exact_Cent_Tax_Rate(-0.01f, rate));
+
+  std::vector<std::int64_t> prices = {0, 1, 2, 4, 8, 25, 70, 100, 2147483647, 2147483646, 1073741824};
+  std::mt19937 rng(13);
+  for (int i = 0; i < 40; ++i) prices.push_back(rng() >> (1 + rng() % 31));
+  // Every tax percent in hundredths of a percent, as the dialogue forms the fraction.
+  for (int hundredths = 0; hundredths <= 10000; ++hundredths) {
+    float fraction = static_cast<float>(hundredths) / 100.0f / 100.0f;
+    for (std::int64_t p : prices) Expect_Same_Cent_Tax(p, fraction);
+  }
+  // Fractions of every exponent, down to the smallest, and minus zero.
+  for (int i = 0; i < 200000; ++i) {
+    float fraction = From_Bits((rng() % 127) << 23 | (rng() & 0x7FFFFF));
+    Expect_Same_Cent_Tax(rng() >> 1, fraction);
+  }
+  Expect_Same_Cent_Tax(2147483647, std::numeric_limits<float>::denorm_min());
+  Expect_Same_Cent_Tax(2147483647, -0.0f);
+  Expect_Same_Cent_Tax(2147483647, 1.0f);
+}
+
+}  // namespace
