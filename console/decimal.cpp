@@ -175,7 +175,7 @@ Rounded To_Single(const Decimal& d) {
   int lead = q_bits - 1 - scale;  // value in [2^lead, 2^(lead + 1))
   if (lead > 127) return {true, 0.0f};
   int lsb = lead - 23 > -149 ? lead - 23 : -149;  // weight of the last kept bit
-  int drop = lsb + scale;                          // bits of q below it, at least 2
+  int drop = lsb + scale;                         // bits of q below it, at least 2
   std::uint64_t m = drop < 64 ? q >> drop : 0;
   bool half = drop - 1 < 64 ? ((q >> (drop - 1)) & 1) != 0 : false;
   std::uint64_t below = drop - 1 < 64 ? q & ((std::uint64_t{1} << (drop - 1)) - 1) : q;

@@ -13,10 +13,10 @@ inline constexpr int Kept_Digits = 128;
 
 struct Decimal {
   bool Negative = false;
-  int Count = 0;              // significant digits in Digits (no leading zeros)
+  int Count = 0;                      // significant digits in Digits (no leading zeros)
   unsigned char Digits[Kept_Digits];  // values 0 to 9
-  bool Sticky = false;        // a non-zero digit was dropped after the kept ones
-  std::int64_t Exponent = 0;  // value = Digits (as an integer) x 10^Exponent
+  bool Sticky = false;                // a non-zero digit was dropped after the kept ones
+  std::int64_t Exponent = 0;          // value = Digits (as an integer) x 10^Exponent
 };
 
 // The result of rounding a decimal to single precision.

@@ -165,11 +165,14 @@ void Check_Row(Transcript& t, const taxtable::Variant_Profile& p, std::string_vi
     if (row.substr(0, lead) != Text::Padded_Lead || row.substr(lead, 2) == "  ")
       t.Failed("a padded row beginning with its lead: \"" + std::string(row) + "\"");
   } else {
-    if (row.size() < Text::Column_Header.size()) t.Failed("a row of at least 49 characters: \"" + std::string(row) + "\"");
+    if (row.size() < Text::Column_Header.size())
+      t.Failed("a row of at least 49 characters: \"" + std::string(row) + "\"");
     if (row.size() == Text::Column_Header.size()) {
-      // Each figure ends under the last character of its column title.
-      for (std::size_t end : {12u, 29u, 49u}) {
-        if (row[end - 1] == ' ' || (end < 49 && row[end] != ' '))
+      // Each figure ends under the last character of its column title (a
+      // figure may fill its field, touching the one before it).
+      const std::size_t ends[3] = {12, 29, 49};
+      for (int i = 0; i < 3; ++i) {
+        if (static_cast<std::size_t>(fields[i].data() + fields[i].size() - row.data()) != ends[i])
           t.Failed("figures right-aligned under the titles: \"" + std::string(row) + "\"");
       }
     }
@@ -237,8 +240,8 @@ void Check_Transcript(const taxtable::Deliverable& d, std::string_view bytes, st
     if (!allowed) t.Failed("prompts and error lines as the check policy allows");
   }
 
-  std::string table_top = "\n" + std::string(Text::Table_Heading) + "\n" + std::string(Text::Table_Underline) +
-                          "\n" + std::string(Text::Column_Header) + "\n" + std::string(Text::Column_Rule) + "\n";
+  std::string table_top = "\n" + std::string(Text::Table_Heading) + "\n" + std::string(Text::Table_Underline) + "\n" +
+                          std::string(Text::Column_Header) + "\n" + std::string(Text::Column_Rule) + "\n";
   if (!t.Expect(table_top, "the table's headings")) return;
   std::string closing = std::string(Text::Closing_Line) + "\n";
   int rows = 0;
@@ -276,8 +279,8 @@ void Check_Reading(std::string_view bytes) {
       got.Result = reference::Outcome::End_Error;
     }
     if (got.Result != want.Result || got.Bits != want.Bits) {
-      Fail(bytes, "number " + std::to_string(n + 1) + " read as " + Describe(got) + ", reference reading " +
-                      Describe(want));
+      Fail(bytes,
+           "number " + std::to_string(n + 1) + " read as " + Describe(got) + ", reference reading " + Describe(want));
     }
     if (got.Result != reference::Outcome::Number) return;
     if (n % 2 == 1) {
@@ -323,8 +326,8 @@ void Check_Dialogue(const taxtable::Deliverable& d, std::string_view bytes) {
   }
   if (end == Run_End::Check_Error) {
     const auto& c = d.Places;
-    if (check_line == 0 || (check_line != c.First_Cents && check_line != c.Last_Cents &&
-                            check_line != c.Stride_Cents && check_line != c.Tax_Cents && check_line != c.Row_Count))
+    if (check_line == 0 || (check_line != c.First_Cents && check_line != c.Last_Cents && check_line != c.Stride_Cents &&
+                            check_line != c.Tax_Cents && check_line != c.Row_Count))
       Fail(bytes, "a Check_Error naming line " + std::to_string(check_line) + ", no conversion of the program");
   }
   Check_Transcript(d, bytes, Output, end == Run_End::Complete);

@@ -24,22 +24,9 @@
 namespace taxtable {
 
 inline constexpr std::array<const Deliverable*, 16> All_Deliverables = {
-    &Quorvel_0000,
-    &Quorvel_0001,
-    &Quorvel_0010,
-    &Quorvel_0011,
-    &Quorvel_0100,
-    &Quorvel_0101,
-    &Quorvel_0110,
-    &Quorvel_0111,
-    &Quorvel_1000,
-    &Quorvel_1001,
-    &Quorvel_1010,
-    &Quorvel_1011,
-    &Quorvel_1100,
-    &Quorvel_1101,
-    &Quorvel_1110,
-    &Quorvel_1111,
+    &Quorvel_0000, &Quorvel_0001, &Quorvel_0010, &Quorvel_0011, &Quorvel_0100, &Quorvel_0101,
+    &Quorvel_0110, &Quorvel_0111, &Quorvel_1000, &Quorvel_1001, &Quorvel_1010, &Quorvel_1011,
+    &Quorvel_1100, &Quorvel_1101, &Quorvel_1110, &Quorvel_1111,
 };
 
 }  // namespace taxtable

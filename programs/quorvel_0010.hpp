@@ -1,4 +1,5 @@
-// quorvel_0010: refuses a value once, with its error line, then takes the next one untested; any positive stride is accepted.
+// quorvel_0010: refuses a value once, with its error line, then takes the next one untested; any positive stride is
+// accepted.
 #pragma once
 
 #include "taxtable/variant_profile.hpp"

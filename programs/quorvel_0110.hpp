@@ -17,12 +17,13 @@ inline constexpr Deliverable Quorvel_0110{
             .Row_Layout = Row_Layout::Cent_Layout,
             .Canned_Table = false,
         },
-    .Places = {
-        .First_Cents = 29,
-        .Last_Cents = 39,
-        .Stride_Cents = 49,
-        .Tax_Cents = 73,
-    },
+    .Places =
+        {
+            .First_Cents = 29,
+            .Last_Cents = 39,
+            .Stride_Cents = 49,
+            .Tax_Cents = 73,
+        },
 };
 static_assert(Is_Coherent(Quorvel_0110.Profile));
 

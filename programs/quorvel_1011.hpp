@@ -17,9 +17,10 @@ inline constexpr Deliverable Quorvel_1011{
             .Row_Layout = Row_Layout::Aligned_Layout,
             .Canned_Table = false,
         },
-    .Places = {
-        .Row_Count = 65,
-    },
+    .Places =
+        {
+            .Row_Count = 65,
+        },
 };
 static_assert(Is_Coherent(Quorvel_1011.Profile));
 

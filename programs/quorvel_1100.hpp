@@ -17,11 +17,12 @@ inline constexpr Deliverable Quorvel_1100{
             .Row_Layout = Row_Layout::Aligned_Layout,
             .Canned_Table = false,
         },
-    .Places = {
-        .First_Cents = 29,
-        .Last_Cents = 38,
-        .Stride_Cents = 47,
-    },
+    .Places =
+        {
+            .First_Cents = 29,
+            .Last_Cents = 38,
+            .Stride_Cents = 47,
+        },
 };
 static_assert(Is_Coherent(Quorvel_1100.Profile));
 

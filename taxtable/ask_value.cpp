@@ -35,8 +35,7 @@ Message_Catalogue::Text Error_Of(const Variant_Profile& p, Input input) {
     case Input::First_Price: return Text::First_Error;
     case Input::Last_Price: return Text::Last_Error;
     case Input::Stride: return Text::Stride_Error;
-    case Input::Tax_Percent:
-      return p.Tax_Check == Tax_Check::Not_Negative ? Text::Tax_Negative_Error : Text::Tax_Error;
+    case Input::Tax_Percent: return p.Tax_Check == Tax_Check::Not_Negative ? Text::Tax_Negative_Error : Text::Tax_Error;
   }
   return {};
 }
@@ -108,8 +107,7 @@ std::int32_t To_Cents(float value, int line) {
   return static_cast<std::int32_t>(To_Integer(whole, line));
 }
 
-Read_Value Ask_Value(const Variant_Profile& p, const Check_Places& places, Input input,
-                     const Table_Inputs& so_far) {
+Read_Value Ask_Value(const Variant_Profile& p, const Check_Places& places, Input input, const Table_Inputs& so_far) {
   switch (p.Check_Policy) {
     case Check_Policy::No_Checks: return Read_Step(p, places, input);
     case Check_Policy::Retry_Once: {
@@ -123,8 +121,7 @@ Read_Value Ask_Value(const Variant_Profile& p, const Check_Places& places, Input
         Read_Value v = Read_Step(p, places, input);
         if (Accepts(p, input, v, so_far)) return v;
       }
-    case Check_Policy::Reask_With_Message:
-      break;
+    case Check_Policy::Reask_With_Message: break;
   }
   for (;;) {
     Read_Value v = Read_Step(p, places, input);

@@ -15,11 +15,17 @@ struct Canned_Set {
 constexpr std::string_view Canned_Ellipsis_Line = "       .                 .                  .";
 
 constexpr Canned_Set Canned_Sets[2] = {
-    {10.0f, 15.0f, 0.5f, 10.0f,
+    {10.0f,
+     15.0f,
+     0.5f,
+     10.0f,
      {"       10.00             1.00               11.00", "       10.50             1.05               11.55",
       "       11.00             1.10               12.10", Canned_Ellipsis_Line, Canned_Ellipsis_Line,
       "       15.00             1.50               16.50"}},
-    {10.0f, 12.0f, 0.3f, 20.0f,
+    {10.0f,
+     12.0f,
+     0.3f,
+     20.0f,
      {"       10.00             2.00               12.00", "       10.30             2.06               12.36",
       "       10.60             2.12               12.72", Canned_Ellipsis_Line, Canned_Ellipsis_Line,
       "       11.80             2.36               14.16"}},

@@ -131,10 +131,21 @@ struct Bound_Case {
 
 TEST(Reference, AcceptanceAtTheBounds) {
   const Bound_Case cases[] = {
-      {0, "0", false},       {0, "-0", false},           {0, "-0.01", true},       {1, "5", false},
-      {1, "4.99", true},     {2, "0.01", false},         {2, "0.0099999999", false}, {2, "0.009999999", true},
-      {2, "0", true},        {2, "-1", true},            {3, "0", false},          {3, "100", false},
-      {3, "100.000001", false}, {3, "100.00001", true}, {3, "-0.001", true},
+      {0, "0", false},
+      {0, "-0", false},
+      {0, "-0.01", true},
+      {1, "5", false},
+      {1, "4.99", true},
+      {2, "0.01", false},
+      {2, "0.0099999999", false},
+      {2, "0.009999999", true},
+      {2, "0", true},
+      {2, "-1", true},
+      {3, "0", false},
+      {3, "100", false},
+      {3, "100.000001", false},
+      {3, "100.00001", true},
+      {3, "-0.001", true},
   };
   const char* good[] = {"5", "5", "1", "10"};
   const char* errors[] = {"ERROR: First price must be at least 0 (zero) SEK\n",

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-const std::vector<std::string> All_Programs = {
-    "quorvel_0000", "quorvel_0001", "quorvel_0010", "quorvel_0011", "quorvel_0100", "quorvel_0101",
-    "quorvel_0110", "quorvel_0111", "quorvel_1000", "quorvel_1001", "quorvel_1010", "quorvel_1011",
-    "quorvel_1100", "quorvel_1101", "quorvel_1110", "quorvel_1111"};
+const std::vector<std::string> All_Programs = {"quorvel_0000", "quorvel_0001", "quorvel_0010", "quorvel_0011",
+                                               "quorvel_0100", "quorvel_0101", "quorvel_0110", "quorvel_0111",
+                                               "quorvel_1000", "quorvel_1001", "quorvel_1010", "quorvel_1011",
+                                               "quorvel_1100", "quorvel_1101", "quorvel_1110", "quorvel_1111"};
 
 std::string Program_Path(const std::string& name) { return std::string(QUORVEL_BIN_DIR) + "/" + name; }
 
@@ -37,8 +37,8 @@ std::string Read_All(int fd) {
 
 }  // namespace
 
-Program_Result Run_Program(const std::string& name, const std::string& input,
-                           const std::vector<std::string>& args, bool empty_environment) {
+Program_Result Run_Program(const std::string& name, const std::string& input, const std::vector<std::string>& args,
+                           bool empty_environment) {
   int in = Temp_File();
   if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) throw std::runtime_error("write");
   lseek(in, 0, SEEK_SET);

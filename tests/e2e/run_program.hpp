@@ -13,8 +13,8 @@ struct Program_Result {
 
 std::string Program_Path(const std::string& name);
 
-Program_Result Run_Program(const std::string& name, const std::string& input,
-                           const std::vector<std::string>& args = {}, bool empty_environment = false);
+Program_Result Run_Program(const std::string& name, const std::string& input, const std::vector<std::string>& args = {},
+                           bool empty_environment = false);
 
 // The lines written between the column rule and the closing line, each with
 // its line end.

@@ -1,7 +1,5 @@
 // Decimal to single precision: correctly rounded for any length, compared
 // with the C library's own exact conversion.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "console/console.hpp"
 
@@ -78,8 +78,8 @@ std::string Midpoint_Above(float f) {
 
 TEST(Decimal, TiesAndNearTiesDecidedFarToTheRight) {
   std::mt19937 rng(12345);
-  std::vector<std::uint32_t> patterns = {1, 2, 3, 0x7FFFFF, 0x800000, 0x800001, 0x3F800000, 0x4B7FFFFF, 0x4B800000,
-                                         0x7F7FFFFE};
+  std::vector<std::uint32_t> patterns = {1,        2,          3,          0x7FFFFF,   0x800000,
+                                         0x800001, 0x3F800000, 0x4B7FFFFF, 0x4B800000, 0x7F7FFFFE};
   for (int i = 0; i < 300; ++i) patterns.push_back(rng() % 0x7F7FFFFF);
   for (std::uint32_t b : patterns) {
     float low = From_Bits(b);
@@ -107,9 +107,9 @@ TEST(Decimal, AgreesWithTheLibraryOnRandomNumbers) {
   for (int i = 0; i < 200000; ++i) {
     int digits = 1 + static_cast<int>(rng() % (i % 10 == 0 ? 160 : 12));
     std::string s;
-    if (rng() % 2) s += '-';
+    if (rng() % 2 != 0) s += '-';
     for (int k = 0; k < digits; ++k) s += static_cast<char>('0' + rng() % 10);
-    if (rng() % 2) s.insert(s.size() - static_cast<std::size_t>(rng() % digits), ".");
+    if (rng() % 2 != 0) s.insert(s.size() - static_cast<std::size_t>(rng() % digits), ".");
     s += "e" + std::to_string(static_cast<int>(rng() % 110) - 60);
     float lib = std::strtof(s.c_str(), nullptr);
     if (std::isinf(lib)) {

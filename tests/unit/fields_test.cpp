@@ -1,6 +1,4 @@
 // Numbers in fixed-width fields.
-#include <gtest/gtest.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +6,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "console/console.hpp"
 
@@ -58,15 +58,29 @@ struct Field_Case {
 
 TEST(Put_Real, FieldsAndRounding) {
   const Field_Case cases[] = {
-      {10.0f, 9, "       10.00"},       {0.5f, 9, "        0.50"},       {9.999f, 9, "       10.00"},
-      {9.995f, 9, "        9.99"},       {99.995f, 9, "      100.00"},     {2.675f, 9, "        2.67"},
-      {123456.78f, 9, "   123456.78"},   {1234567890.0f, 9, "1234567936.00"}, {-0.004f, 9, "       -0.00"},
-      {-5.0f, 9, "       -5.00"},       {1.0f, 14, "             1.00"}, {-0.25f, 14, "            -0.25"},
-      {11.0f, 17, "               11.00"}, {5.0f, 2, " 5.00"},          {100.0f, 2, "100.00"},
-      {0.5f, 1, "0.50"},                 {-0.5f, 1, "-0.50"},
+      {10.0f, 9, "       10.00"},
+      {0.5f, 9, "        0.50"},
+      {9.999f, 9, "       10.00"},
+      {9.995f, 9, "        9.99"},
+      {99.995f, 9, "      100.00"},
+      {2.675f, 9, "        2.67"},
+      {123456.78f, 9, "   123456.78"},
+      {1234567890.0f, 9, "1234567936.00"},
+      {-0.004f, 9, "       -0.00"},
+      {-5.0f, 9, "       -5.00"},
+      {1.0f, 14, "             1.00"},
+      {-0.25f, 14, "            -0.25"},
+      {11.0f, 17, "               11.00"},
+      {5.0f, 2, " 5.00"},
+      {100.0f, 2, "100.00"},
+      {0.5f, 1, "0.50"},
+      {-0.5f, 1, "-0.50"},
       // Exact halves go away from zero; minus zero keeps its sign.
-      {0.125f, 9, "        0.13"},       {2.375f, 9, "        2.38"},      {-0.125f, 9, "       -0.13"},
-      {-0.0f, 9, "       -0.00"},       {0.0f, 9, "        0.00"},
+      {0.125f, 9, "        0.13"},
+      {2.375f, 9, "        2.38"},
+      {-0.125f, 9, "       -0.13"},
+      {-0.0f, 9, "       -0.00"},
+      {0.0f, 9, "        0.00"},
       {std::numeric_limits<float>::infinity(), 9, "         Inf"},
       {-std::numeric_limits<float>::infinity(), 17, "                -Inf"},
       {std::numeric_limits<float>::quiet_NaN(), 14, "              NaN"},
@@ -105,10 +119,16 @@ TEST(Put_Integer, Fields) {
     int Width;
     const char* Text;
   } cases[] = {
-      {10, 9, "       10"},        {1, 14, "             1"}, {11, 17, "               11"},
-      {5, 0, "5"},                 {0, 0, "0"},                {-5, 0, "-5"},
-      {1234567890, 9, "1234567890"}, {-2147483648LL, 9, "-2147483648"},
-      {4294966784LL, 9, "4294966784"}, {INT64_MIN, 0, "-9223372036854775808"},
+      {10, 9, "       10"},
+      {1, 14, "             1"},
+      {11, 17, "               11"},
+      {5, 0, "5"},
+      {0, 0, "0"},
+      {-5, 0, "-5"},
+      {1234567890, 9, "1234567890"},
+      {-2147483648LL, 9, "-2147483648"},
+      {4294966784LL, 9, "4294966784"},
+      {INT64_MIN, 0, "-9223372036854775808"},
   };
   for (const auto& c : cases) EXPECT_EQ(Integer(c.Value, c.Width), c.Text) << c.Value;
 }
@@ -124,8 +144,8 @@ TEST(Output, BufferedTextReachesTheSinkInOrder) {
   console::Put(std::int64_t{-7}, 25);
   console::Flush();
   console::Attach_Output(1);
-  EXPECT_EQ(sink, "abc\n" + std::string(200000, 'x') + "\n" + std::string(29, ' ') + "1.50" +
-                      std::string(23, ' ') + "-7");
+  EXPECT_EQ(sink,
+            "abc\n" + std::string(200000, 'x') + "\n" + std::string(29, ' ') + "1.50" + std::string(23, ' ') + "-7");
 }
 
 }  // namespace

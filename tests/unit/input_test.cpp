@@ -1,9 +1,9 @@
 // Reading numbers and lines.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "console/console.hpp"
 
@@ -29,15 +29,35 @@ struct Read_Case {
 
 TEST(Get, NumberSyntax) {
   const Read_Case cases[] = {
-      {"12", 12.0f},        {"+12", 12.0f},      {"007", 7.0f},       {"-3.5", -3.5f},
-      {".5", 0.5f},         {"5.", 5.0f},        {"1e3", 1000.0f},    {"2.5E+1", 25.0f},
-      {"1.5E-2", 0.015f},   {"12abc", 12.0f},    {"12,50", 12.0f},    {"10 20 1 25", 10.0f},
-      {"0x10", 0.0f},       {"3.4E38", 3.4E38f}, {"12E", 12.0f},      {"12e+", 12.0f},
-      {"12e-x", 12.0f},     {"1_000", 1.0f},     {"16#FF#", 16.0f},   {"1.e1", 10.0f},
-      {"  \t\n\n 42", 42.0f}, {"0.3", 0.3f},     {"1e-45", 1e-45f},   {"-1e-50", -0.0f},
-      {"1e-99999999999999999999", 0.0f},         {"0e99999999999999999999", 0.0f},
+      {"12", 12.0f},
+      {"+12", 12.0f},
+      {"007", 7.0f},
+      {"-3.5", -3.5f},
+      {".5", 0.5f},
+      {"5.", 5.0f},
+      {"1e3", 1000.0f},
+      {"2.5E+1", 25.0f},
+      {"1.5E-2", 0.015f},
+      {"12abc", 12.0f},
+      {"12,50", 12.0f},
+      {"10 20 1 25", 10.0f},
+      {"0x10", 0.0f},
+      {"3.4E38", 3.4E38f},
+      {"12E", 12.0f},
+      {"12e+", 12.0f},
+      {"12e-x", 12.0f},
+      {"1_000", 1.0f},
+      {"16#FF#", 16.0f},
+      {"1.e1", 10.0f},
+      {"  \t\n\n 42", 42.0f},
+      {"0.3", 0.3f},
+      {"1e-45", 1e-45f},
+      {"-1e-50", -0.0f},
+      {"1e-99999999999999999999", 0.0f},
+      {"0e99999999999999999999", 0.0f},
       {"340282346638528859811704183484516925440", 3.4028234663852886e38f},
-      {"100.000001", 100.0f}, {"0.0099999999", 0.01f},
+      {"100.000001", 100.0f},
+      {"0.0099999999", 0.01f},
   };
   for (const auto& c : cases) {
     float v = Get_From(c.Line);
@@ -50,7 +70,8 @@ TEST(Get, FailuresAndWhatTheyAre) {
                           "1e99999999999999999999", "340282356779733661637539395458142568448"}) {
     EXPECT_THROW(Get_From(bad), console::Data_Error) << bad;
   }
-  for (const char* none : {"", "   ", "\n\n\t\n"}) EXPECT_THROW(Get_From(none), console::End_Error) << '"' << none << '"';
+  for (const char* none : {"", "   ", "\n\n\t\n"})
+    EXPECT_THROW(Get_From(none), console::End_Error) << '"' << none << '"';
 }
 
 TEST(Get, LeavesTheNextCharacterUnread) {
