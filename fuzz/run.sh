@@ -34,10 +34,13 @@ run_one() {
   mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
   local log="$build/logs/$target.log"
   echo "fuzzing $target for $time s (log: $log)"
-  if "$build/fuzz/fuzz_$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+  local timer=()
+  [[ -x /usr/bin/time ]] && timer=(/usr/bin/time -f "%e s elapsed, %U s user, %S s system" -o "$log.time")
+  if "${timer[@]}" "$build/fuzz/fuzz_$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
       -dict="$dict" -print_final_stats=1 -artifact_prefix="$build/artifacts/$target/" \
       "$build/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
-    echo "$target: $(grep -E 'stat::number_of_executed_units' "$log" | awk '{print $2}') runs, no failure"
+    echo "$target: $(grep -E 'stat::number_of_executed_units' "$log" | awk '{print $2}') runs, no failure" \
+      "$(cat "$log.time" 2>/dev/null)"
   else
     echo "$target: FAILED, see $log and $build/artifacts/$target/"
     return 1
