@@ -67,13 +67,16 @@ format:
 	@bash tools/setup.sh lint
 	@bash tools/lint.sh --fix
 
-# The libFuzzer entry points are compiled only in the fuzz configuration:
-# clang-tidy reads its compile commands too.
+# The libFuzzer entry points and the benchmarks are compiled only in the fuzz
+# and bench configurations: clang-tidy reads their compile commands too.
+LINT_PRESETS = fuzz bench
 lint:
 	@bash tools/setup.sh lint
 	@cmake --preset $(PRESET) >/dev/null
-	@if cmake --list-presets | grep -q '"fuzz"'; then cmake --preset fuzz >/dev/null; fi
-	@bash tools/lint.sh $(BUILD_DIR) $$(test -f build-fuzz/compile_commands.json && echo build-fuzz)
+	@for p in $(LINT_PRESETS); do \
+	  if cmake --list-presets | grep -q "\"$$p\""; then cmake --preset $$p >/dev/null; fi; done
+	@bash tools/lint.sh $(BUILD_DIR) \
+	  $$(for p in $(LINT_PRESETS); do test -f build-$$p/compile_commands.json && echo build-$$p; done)
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz

@@ -107,7 +107,7 @@ void Put(float item, int Fore, int Aft, int /*Exp: always 0, no exponent part*/)
     Put_Spaces(Fore - Real_Field_Extra);
     Fore = Real_Field_Extra;
   }
-  char* p = Reserve(static_cast<std::size_t>(Fore + Real_Field_Extra));
+  char* p = Reserve(static_cast<std::size_t>(Fore) + Real_Field_Extra);
   Commit(Format_Real(p, item, Fore, Aft));
 }
 
@@ -116,7 +116,7 @@ void Put(std::int64_t item, int Width) {
     Put_Spaces(Width - 20);
     Width = 20;
   }
-  char* p = Reserve(static_cast<std::size_t>(Width + 20));
+  char* p = Reserve(static_cast<std::size_t>(Width) + 20);
   Commit(Format_Integer(p, item, Width));
 }
 

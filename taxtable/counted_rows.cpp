@@ -16,10 +16,9 @@ namespace {
 // rounding to single precision for the Floor forms, the quotient itself
 // rounded half up for the Round forms; plus one.
 std::int64_t Row_Count(Row_Stepping stepping, int line, const Table_Inputs& in) {
-  Extended step_quotient =
-      (static_cast<Extended>(in.Last_Price) - static_cast<Extended>(in.First_Price)) / in.Stride;
-  bool floor_form = stepping == Row_Stepping::Counted_Floor_Accumulate ||
-                    stepping == Row_Stepping::Counted_Floor_Multiply;
+  Extended step_quotient = (static_cast<Extended>(in.Last_Price) - static_cast<Extended>(in.First_Price)) / in.Stride;
+  bool floor_form =
+      stepping == Row_Stepping::Counted_Floor_Accumulate || stepping == Row_Stepping::Counted_Floor_Multiply;
   if (floor_form) {
     float whole = std::floor(static_cast<float>(step_quotient));
     return To_Integer(whole, line) + 1;

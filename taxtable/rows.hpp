@@ -38,7 +38,8 @@ void Write_Cent_Field(std::int64_t cents, int Width);
 template <int Width>
 inline char* Format_Cent_Field(char* p, std::int64_t cents) {
   auto n = static_cast<std::uint64_t>(cents);
-  if (n < console::detail::Hundredths_Bound<Width>(false)) return console::Format_Hundredths_In_Fore<Width>(p, n, false);
+  if (n < console::detail::Hundredths_Bound<Width>(false))
+    return console::Format_Hundredths_In_Fore<Width>(p, n, false);
   p = console::Format_Integer(p, cents / 100, Width);
   *p++ = '.';
   std::memcpy(p, console::detail::Digit_Pairs + 2 * (cents % 100), 2);

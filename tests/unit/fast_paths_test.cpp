@@ -1,15 +1,17 @@
 // The fast forms used by the row loops give exactly what the general forms
 // give: the inlined two-decimal fields, the cent fields, the tax in double,
 // the prices of the multiplying forms in double and the cent tax on integers.
-#include <gtest/gtest.h>
-
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "console/console.hpp"
 #include "taxtable/conversion.hpp"
@@ -44,11 +46,34 @@ void Expect_Same_Real_Fields(float v) {
 
 TEST(Fast_Real_Field, SameTextAsTheGeneralForm) {
   const float inf = std::numeric_limits<float>::infinity();
-  std::vector<float> values = {0.0f,    -0.0f,   0.125f,  -0.125f, 0.005f,    -0.005f,   9.995f,
-                               99.995f, 2.675f,  0.5f,    -0.5f,   9.999f,    1e9f,      -1e9f,
-                               inf,     -inf,    FLT_MAX, -FLT_MAX, FLT_MIN,  std::numeric_limits<float>::denorm_min(),
-                               std::numeric_limits<float>::quiet_NaN(), 2147483520.0f, 2147483648.0f,
-                               -2147483648.0f, 16777216.0f, 1e17f, 1e15f, 123456.78f};
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.125f,
+                               -0.125f,
+                               0.005f,
+                               -0.005f,
+                               9.995f,
+                               99.995f,
+                               2.675f,
+                               0.5f,
+                               -0.5f,
+                               9.999f,
+                               1e9f,
+                               -1e9f,
+                               inf,
+                               -inf,
+                               FLT_MAX,
+                               -FLT_MAX,
+                               FLT_MIN,
+                               std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::quiet_NaN(),
+                               2147483520.0f,
+                               2147483648.0f,
+                               -2147483648.0f,
+                               16777216.0f,
+                               1e17f,
+                               1e15f,
+                               123456.78f};
   // Where a field gains a character: around every power of ten, both signs.
   for (double p = 1; p < 1e20; p *= 10) {
     float v = static_cast<float>(p - 0.005);
@@ -107,7 +132,7 @@ float Extended_Tax(float price, float percent) {
 void Expect_Same_Tax(float price, float percent) {
   float fast = taxtable::Tax_Of(price, percent);
   float exact = Extended_Tax(price, percent);
-  ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << price << " x " << percent;
+  ASSERT_EQ(std::bit_cast<std::uint32_t>(fast), std::bit_cast<std::uint32_t>(exact)) << price << " x " << percent;
 }
 
 TEST(Tax_In_Double, SameStoredTaxOnEveryClassOfOperands) {
@@ -171,7 +196,7 @@ TEST(Cent_Tax_On_Integers, SameTaxAsTheExtendedConversion) {
 
   std::vector<std::int64_t> prices = {0, 1, 2, 4, 8, 25, 70, 100, 2147483647, 2147483646, 1073741824};
   std::mt19937 rng(13);
-  for (int i = 0; i < 40; ++i) prices.push_back(rng() >> (1 + rng() % 31));
+  for (int i = 0; i < 40; ++i) prices.push_back(static_cast<std::int64_t>(rng() >> (1 + rng() % 31)));
   // Every tax percent in hundredths of a percent, as the dialogue forms the fraction.
   for (int hundredths = 0; hundredths <= 10000; ++hundredths) {
     float fraction = static_cast<float>(hundredths) / 100.0f / 100.0f;
@@ -180,7 +205,7 @@ TEST(Cent_Tax_On_Integers, SameTaxAsTheExtendedConversion) {
   // Fractions of every exponent, down to the smallest, and minus zero.
   for (int i = 0; i < 200000; ++i) {
     float fraction = From_Bits((rng() % 127) << 23 | (rng() & 0x7FFFFF));
-    Expect_Same_Cent_Tax(rng() >> 1, fraction);
+    Expect_Same_Cent_Tax(static_cast<std::int64_t>(rng() >> 1), fraction);
   }
   Expect_Same_Cent_Tax(2147483647, std::numeric_limits<float>::denorm_min());
   Expect_Same_Cent_Tax(2147483647, -0.0f);
