@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "run_program.hpp"
 
@@ -48,8 +48,9 @@ pid_t Start(const std::string& program, int in, int out, int err, bool ignore_si
   pid_t pid = fork();
   if (pid == 0) {
     signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    dup2(in, 0);
-    dup2(out, 1);
+    // A stream given as -1 is closed.
+    in < 0 ? close(0) : dup2(in, 0);
+    out < 0 ? close(1) : dup2(out, 1);
     dup2(err, 2);
     // Only the three streams: a stray copy of the pipe's read end would keep
     // the pipe open after the reader went away.
@@ -205,6 +206,36 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
         EXPECT_EQ(report, "") << what;
       }
     }
+  }
+  close(in_fd);
+}
+
+// Standard output that cannot be written (a full device, a closed stream)
+// stops the run with the one report line Output_Error; a closed standard
+// input is the end of the input.
+TEST(Unusable_Streams, FullOrClosedOutputAndClosedInput) {
+  int in_fd = File_Of("10\n15\n0.5\n10\n\n");
+  for (const auto& program : All_Programs) {
+    for (bool closed : {false, true}) {
+      int out = closed ? -1 : open("/dev/full", O_WRONLY);
+      int err = Temp_File();
+      lseek(in_fd, 0, SEEK_SET);
+      pid_t pid = Start(program, in_fd, out, err, false);
+      if (out >= 0) close(out);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      std::string what = program + (closed ? " closed output" : " full output");
+      EXPECT_EQ(Status_Of(status), 1) << what;
+      EXPECT_EQ(Read_All(err), program + ": Output_Error\n") << what;
+    }
+    int out = Temp_File();
+    int err = Temp_File();
+    pid_t pid = Start(program, -1, out, err, false);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(Status_Of(status), 1) << program;
+    EXPECT_EQ(Read_All(out), "\nINPUT PART\n==========\nEnter first price: ") << program;
+    EXPECT_EQ(Read_All(err), program + ": End_Error\n") << program;
   }
   close(in_fd);
 }

@@ -2,10 +2,10 @@
 // text, broken numbers, numbers far too long, endless refusals, strides that
 // go nowhere, and odd ways of starting a program. Each run is compared with
 // the same program's run on the clean input it should amount to.
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "run_program.hpp"
 
@@ -55,7 +55,14 @@ std::string Printable(const std::string& s) {
 // Bytes that cannot begin a number stop the run at whichever prompt they
 // stand: NUL, bytes above 127, a line of only CR.
 TEST(Hostile_Bytes, AtAPromptStopTheRunWithDataError) {
-  const std::string bad[] = {std::string(1, '\0'), "\x80", "\xff", "\xc3\xa9", "\r", std::string("\0" "5", 2)};
+  const std::string bad[] = {std::string(1, '\0'),
+                             "\x80",
+                             "\xff",
+                             "\xc3\xa9",
+                             "\r",
+                             std::string("\0"
+                                         "5",
+                                         2)};
   for (const auto& program : All_Programs) {
     for (int prompt = 0; prompt < 4; ++prompt) {
       Program_Result before = Run_Program(program, Good_Prefix(prompt));
@@ -94,9 +101,8 @@ TEST(End_Of_Input, InsideTheLastNumber) {
     const char* Same_As;  // the clean tax percent line it amounts to, or nullptr: Data_Error
   };
   const Case cases[] = {
-      {"12", "12\n"},   {"12.", "12\n"},   {"12.5", "12.5\n"}, {"12e", "12\n"},   {"12E+", "12\n"},
-      {"12e-", "12\n"}, {"1.2e1", "12\n"}, {"-", nullptr},     {"+", nullptr},    {".", nullptr},
-      {"-.", nullptr},  {"+.", nullptr},
+      {"12", "12\n"},    {"12.", "12\n"}, {"12.5", "12.5\n"}, {"12e", "12\n"}, {"12E+", "12\n"}, {"12e-", "12\n"},
+      {"1.2e1", "12\n"}, {"-", nullptr},  {"+", nullptr},     {".", nullptr},  {"-.", nullptr},  {"+.", nullptr},
   };
   for (const auto& program : All_Programs) {
     Program_Result at_prompt = Run_Program(program, Good_Prefix(3));
@@ -186,17 +192,16 @@ TEST(Stuck_Price, StrideThatCannotMoveThePrice) {
     std::string Price;
     std::map<std::string, int> Rows;  // by program
   };
-  const std::map<std::string, int> one_row = {
-      {"quorvel_0000", 1}, {"quorvel_0001", 1}, {"quorvel_0010", 1}, {"quorvel_0100", 1}, {"quorvel_0101", 1},
-      {"quorvel_0111", 1}, {"quorvel_1001", 1}, {"quorvel_1101", 1}, {"quorvel_1110", 1}};
+  const std::map<std::string, int> one_row = {{"quorvel_0000", 1}, {"quorvel_0001", 1}, {"quorvel_0010", 1},
+                                              {"quorvel_0100", 1}, {"quorvel_0101", 1}, {"quorvel_0111", 1},
+                                              {"quorvel_1001", 1}, {"quorvel_1101", 1}, {"quorvel_1110", 1}};
   auto with = [](std::map<std::string, int> m, std::map<std::string, int> more) {
     for (auto& [k, v] : more) m[k] = v;
     return m;
   };
   const Case cases[] = {
       // 0.01 is below half the spacing of singles at 262144 (0.03125).
-      {"262144\n262145\n0.01\n10\n\n", "262144.00",
-       with(one_row, {{"quorvel_1000", 101}, {"quorvel_1011", 101}})},
+      {"262144\n262145\n0.01\n10\n\n", "262144.00", with(one_row, {{"quorvel_1000", 101}, {"quorvel_1011", 101}})},
       // 16777216 + 1 lies half-way and rounds back to the even 16777216.
       {"16777216\n16777218\n1\n10\n\n", "16777216.00", with(one_row, {{"quorvel_1000", 3}, {"quorvel_1011", 3}})},
       // Strides that some programs let through and that cannot raise any price.
