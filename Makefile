@@ -1,6 +1,7 @@
 # The two commands of the README:
 #   make run [PROGRAM=quorvel_1011]   set up, build, and start a program
 #   make test                         set up, build, and run every test
+#   make bench                        set up, build and run the benchmarks
 # Shipping and style:
 #   make install [PREFIX=/usr/local]  install the programs and the manual page
 #   make package                      build the Debian package build/quorvel_*.deb
@@ -51,6 +52,16 @@ fuzz:
 	@cmake --build --preset fuzz -j$$(nproc)
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
+# Micro-benchmarks, then whole tables and start-up against the yardsticks
+# (release build with the benchmarks, build-bench/).
+.PHONY: bench
+bench:
+	@bash tools/setup.sh bench
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j$$(nproc)
+	@build-bench/benchmarks/fields_bench
+	@build-bench/benchmarks/programs_bench
+
 .PHONY: install package format lint
 PREFIX ?= /usr/local
 
@@ -79,4 +90,4 @@ lint:
 	  $$(for p in $(LINT_PRESETS); do test -f build-$$p/compile_commands.json && echo build-$$p; done)
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-bench
