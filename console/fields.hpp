@@ -76,6 +76,37 @@ inline char* Format_Hundredths_In_Fore(char* p, std::uint64_t hundredths, bool n
   static_assert(Fore >= 1 && Fore <= 17);
   std::memset(p, ' ', Fore + 3);
   char* q = p + Fore + 3;
+  auto put_pair = [&q](std::uint64_t v) {
+    q -= 2;
+    std::memcpy(q, detail::Digit_Pairs + 2 * v, 2);
+  };
+  if (hundredths < 100'000'000) {
+    // Up to six digits of units, the common case: every pair is taken from
+    // the count itself, none waits for the one before.
+    auto h = static_cast<std::uint32_t>(hundredths);
+    std::uint32_t units = h / 100;
+    std::uint32_t tens_of_thousands = h / 1'000'000;
+    std::uint32_t hundreds = h / 10'000;
+    put_pair(h - units * 100);
+    *--q = '.';
+    if (units < 10) {
+      *--q = static_cast<char>('0' + units);
+    } else {
+      put_pair(units - hundreds * 100);
+      if (units >= 1000) {
+        put_pair(hundreds - tens_of_thousands * 100);
+        if (units >= 100'000) {
+          put_pair(tens_of_thousands);
+        } else if (units >= 10'000) {
+          *--q = static_cast<char>('0' + tens_of_thousands);
+        }
+      } else if (units >= 100) {
+        *--q = static_cast<char>('0' + hundreds);
+      }
+    }
+    if (Fore >= 2 && negative) *--q = '-';  // with Fore 1 no negative value fits
+    return p + Fore + 3;
+  }
   std::uint64_t units = hundredths / 100;
   q -= 2;
   std::memcpy(q, detail::Digit_Pairs + 2 * (hundredths - units * 100), 2);
