@@ -177,7 +177,7 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
         auto table = got.find("-------------------------------------------------\n");
         if (table != std::string::npos) {
           rows = 0;
-          for (auto i = table + 50; i < got.size(); ++i) rows += got[i] == '\n';
+          for (auto i = table + 50; i < got.size(); ++i) rows += got[i] == '\n' ? 1 : 0;
         }
       }
       EXPECT_GE(rows, 3) << what;

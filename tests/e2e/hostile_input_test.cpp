@@ -195,8 +195,8 @@ TEST(Stuck_Price, StrideThatCannotMoveThePrice) {
   const std::map<std::string, int> one_row = {{"quorvel_0000", 1}, {"quorvel_0001", 1}, {"quorvel_0010", 1},
                                               {"quorvel_0100", 1}, {"quorvel_0101", 1}, {"quorvel_0111", 1},
                                               {"quorvel_1001", 1}, {"quorvel_1101", 1}, {"quorvel_1110", 1}};
-  auto with = [](std::map<std::string, int> m, std::map<std::string, int> more) {
-    for (auto& [k, v] : more) m[k] = v;
+  auto with = [](std::map<std::string, int> m, const std::map<std::string, int>& more) {
+    for (const auto& [k, v] : more) m[k] = v;
     return m;
   };
   const Case cases[] = {
