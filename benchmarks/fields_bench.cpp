@@ -1,7 +1,6 @@
 // Micro-benchmarks of the console layer's number fields and number reading,
 // each beside the C library's way of doing the same: snprintf("%*.2f"),
 // snprintf("%*lld") and strtof.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "console/console.hpp"
 

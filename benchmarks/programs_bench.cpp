@@ -169,7 +169,8 @@ Table_Figures Bench_Table(const Table_Case& c, int reps) {
   std::string head = probe.Head.substr(0, head_end);
   std::string row = probe.Head.substr(head_end, probe.Head.find('\n', head_end) + 1 - head_end);
   const std::string tail = "Press ENTER to finish the program.\n";
-  unsigned long long rows = probe.Lines - static_cast<unsigned long long>(std::count(head.begin(), head.end(), '\n')) - 1;
+  unsigned long long rows =
+      probe.Lines - static_cast<unsigned long long>(std::count(head.begin(), head.end(), '\n')) - 1;
   if (head.size() + rows * row.size() + tail.size() != probe.Bytes)
     std::printf("  (rows of %s are not all %zu bytes; the limit writes %zu-byte rows)\n", c.Program, row.size(),
                 row.size());
@@ -177,8 +178,8 @@ Table_Figures Bench_Table(const Table_Case& c, int reps) {
   std::vector<std::string> limit = {Yardstick, "copy", std::to_string(rows), head, row, tail};
   std::vector<std::string> printf_loop = {Yardstick, "printf", c.Form, c.First, c.Last, c.Stride, c.Percent};
 
-  std::printf("%s with %s, %s, %s, %s: %llu rows, %llu bytes\n", c.Program, c.First, c.Last, c.Stride, c.Percent,
-              rows, probe.Bytes);
+  std::printf("%s with %s, %s, %s, %s: %llu rows, %llu bytes\n", c.Program, c.First, c.Last, c.Stride, c.Percent, rows,
+              probe.Bytes);
   std::printf("  %-13s %12s %12s %12s %14s %14s\n", "", "program", "limit", "printf", "x limit", "faster than");
   std::printf("  %-13s %12s %12s %12s %14s %14s\n", "", "M rows/s", "M rows/s", "M rows/s", "(time ratio)", "printf");
   Table_Figures f{};
@@ -265,7 +266,7 @@ int main(int argc, char** argv) {
   Bench_Table(cases[1], reps);
   Table_Figures f0100 = Bench_Table(cases[2], reps);
   double slower = f1010.Rows_Per_Second[0] / f0100.Rows_Per_Second[0];
-  std::printf("quorvel_0100 against quorvel_1010, rows/s to /dev/null: %.2fx slower\n", slower);
+  std::printf("Time per row of quorvel_0100 against quorvel_1010, to /dev/null: %.2fx\n", slower);
   Goal(slower <= 1.5, "quorvel_0100 within 1.5x of quorvel_1010");
 
   Bench_Startup(startup_runs);

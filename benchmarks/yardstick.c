@@ -74,8 +74,8 @@ static int print_table(const char* form, float first, float last, float stride, 
     for (long long price = first_cents; price <= last_cents; price += stride_cents) {
       long long tax = (long long)((long double)price * fraction + (0.5L - 0x1p-65L));
       long long with_tax = price + tax;
-      printf("%9lld.%02lld%14lld.%02lld%17lld.%02lld\n", price / 100, price % 100, tax / 100, tax % 100,
-             with_tax / 100, with_tax % 100);
+      printf("%9lld.%02lld%14lld.%02lld%17lld.%02lld\n", price / 100, price % 100, tax / 100, tax % 100, with_tax / 100,
+             with_tax % 100);
     }
     return 0;
   }
@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%ld\n", usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
   }
-  fputs("usage: yardstick echo TEXT | copy ROWS HEAD ROW TAIL | printf FORM FIRST LAST STRIDE PERCENT | peak PROGRAM\n", stderr);
+  fputs("usage: yardstick echo TEXT | copy ROWS HEAD ROW TAIL | printf FORM FIRST LAST STRIDE PERCENT | peak PROGRAM\n",
+        stderr);
   return 2;
 }

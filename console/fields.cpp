@@ -108,6 +108,17 @@ void Put(float item, int Fore, int Aft, int /*Exp: always 0, no exponent part*/)
     Fore = Real_Field_Extra;
   }
   char* p = Reserve(static_cast<std::size_t>(Fore) + Real_Field_Extra);
+  if (Aft == 2) {
+    // The Fores of the row layouts.
+    switch (Fore) {
+      case 1: Commit(Format_Real_2<1>(p, item)); return;
+      case 2: Commit(Format_Real_2<2>(p, item)); return;
+      case 9: Commit(Format_Real_2<9>(p, item)); return;
+      case 14: Commit(Format_Real_2<14>(p, item)); return;
+      case 17: Commit(Format_Real_2<17>(p, item)); return;
+      default: break;
+    }
+  }
   Commit(Format_Real(p, item, Fore, Aft));
 }
 

@@ -93,6 +93,21 @@ TEST(Fast_Real_Field, SameTextAsTheGeneralForm) {
   for (float v : values) Expect_Same_Real_Fields(v);
 }
 
+// Put of a real takes the fast form for the Fores of the row layouts.
+TEST(Fast_Real_Field, PutGivesTheGeneralText) {
+  for (int fore : {0, 1, 2, 3, 9, 14, 17, 18}) {
+    for (float v : {0.125f, -0.125f, -0.0f, 99.995f, 123456.78f, -1e9f, 3e38f}) {
+      std::string sink;
+      console::Attach_Output(&sink);
+      console::Put(v, fore, 2, 0);
+      console::Flush();
+      console::Attach_Output(1);
+      char general[128];
+      EXPECT_EQ(sink, std::string(general, console::Format_Real(general, v, fore, 2))) << fore << " " << v;
+    }
+  }
+}
+
 std::string General_Cent_Field(std::int64_t cents, int width) {
   std::string sink;
   console::Attach_Output(&sink);
