@@ -21,6 +21,7 @@ namespace {
 std::vector<float> Table_Values() {
   std::mt19937 rng(1);
   std::vector<float> v;
+  v.reserve(3 * 4096);
   for (int i = 0; i < 4096; ++i) {
     float price = static_cast<float>(rng() % 10000000) / 100.0f;
     float percent = std::vector<float>{25.0f, 12.5f, 6.0f, 20.0f}[rng() % 4];
@@ -93,6 +94,7 @@ BENCHMARK(Snprintf_Real)->Arg(9)->Arg(14)->Arg(17);
 std::vector<std::int64_t> Integers() {
   std::mt19937 rng(2);
   std::vector<std::int64_t> v;
+  v.reserve(4096);
   for (int i = 0; i < 4096; ++i) v.push_back(static_cast<std::int64_t>(rng() % 10000000) - (i % 50 == 0 ? 5000000 : 0));
   return v;
 }

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 const std::string Bin_Dir = QUORVEL_BIN_DIR;
@@ -56,6 +54,7 @@ std::string Temp_File(const std::string& contents) {
 Run_Result Run(const std::vector<std::string>& args, const std::string& input_file, Sink sink,
                std::size_t keep_head = 0, bool count_lines = false, const char* error_file = "/dev/null") {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
@@ -231,6 +230,8 @@ void Bench_Startup(int runs) {
     std::vector<std::string> echo = {Yardstick, "echo", probe.Head};
     std::vector<double> program_times;
     std::vector<double> c_times;
+    program_times.reserve(static_cast<std::size_t>(runs));
+    c_times.reserve(static_cast<std::size_t>(runs));
     for (int i = 0; i < runs; ++i) {
       program_times.push_back(Best_Of(1, {program}, input, Sink::Dev_Null).Seconds);
       c_times.push_back(Best_Of(1, echo, input, Sink::Dev_Null).Seconds);
