@@ -19,7 +19,7 @@ shape() {
     decimals) printf '10.'; fill 7; printf "$rest" ;;
     blanks) fill ' '; printf "10$rest" ;;
     letters) printf '10'; fill x; printf "$rest" ;;
-    binary) printf '10'; head -c "$size" /dev/urandom | tr '\n' '\r'; printf "$rest" ;;
+    binary) printf '10 '; head -c "$size" /dev/urandom | tr '\n' '\r'; printf "$rest" ;;
     million) printf '9.'; head -c 999999 /dev/zero | tr '\0' 9; printf "$rest" ;;
     too_large) printf '1'; head -c 999999 /dev/zero | tr '\0' 0; printf "$rest" ;;
     exponent) printf '1e-'; head -c 1000 /dev/zero | tr '\0' 9; printf "$rest" ;;

@@ -122,7 +122,7 @@ TEST(Bounded_Memory, HostileLinesCostNoMoreMemoryThanANormalRun) {
       {"decimals", "10." + std::string(Size, '0')},
       {"blanks", std::string(Size / 2, ' ') + std::string(Size / 2, '\n') + "10"},
       {"letters after the number", "10" + std::string(Size, 'x')},
-      {"binary after the number", "10" + binary},
+      {"binary after the number", "10 " + binary},
   };
   int normal_fd = File_Of("10" + rest);
   for (const auto& shape : shapes) {
