@@ -13,7 +13,7 @@ case "${1:-build}" in
   package) packages+=(dpkg-dev file) ;;
   lint) packages+=(clang-format clang-tidy clang libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
   build) ;;
-  *) echo "usage: $0 [build|test|bench|fuzz]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|package|lint]" >&2; exit 2 ;;
 esac
 # The manual page test renders the page with groff.
 if [ "${1:-build}" = test ]; then packages+=(groff-base); fi
