@@ -26,10 +26,9 @@ void Write_All(const char* data, std::size_t n) {
   }
   while (n > 0) {
     ssize_t done = ::write(Out_Fd, data, n);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      throw Output_Error{};
-    }
+    if (done < 0 && errno == EINTR) continue;
+    // A write that takes nothing would be retried for ever.
+    if (done <= 0) throw Output_Error{};
     data += done;
     n -= static_cast<std::size_t>(done);
   }
