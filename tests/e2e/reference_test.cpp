@@ -6,21 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue_texts.hpp"
 #include "run_program.hpp"
 
 namespace {
-
-const std::string Opening = "\nINPUT PART\n==========\n";
-const std::string Table_Top =
-    "\nTAX TABLE\n=========\n       Price              Tax      Price with tax\n"
-    "-------------------------------------------------\n";
-const std::string Closing = "Press ENTER to finish the program.\n";
-const std::string Four_Prompts = "Enter first price: Enter last price: Enter stride: Enter tax percent: ";
-
-// Four inputs, one a line, and the ENTER line.
-std::string Dialogue(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
-  return a + "\n" + b + "\n" + c + "\n" + d + "\n\n";
-}
 
 TEST(Reference, TranscriptWithEveryInputRefusedOnce) {
   auto r = Run_Program("quorvel_0100", "-5\n10\n8\n15\n0\n0.5\n150\n10\n\n");

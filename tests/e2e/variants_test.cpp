@@ -4,20 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue_texts.hpp"
 #include "run_program.hpp"
 
 namespace {
-
-const std::string Opening = "\nINPUT PART\n==========\n";
-const std::string Table_Top =
-    "\nTAX TABLE\n=========\n       Price              Tax      Price with tax\n"
-    "-------------------------------------------------\n";
-const std::string Closing = "Press ENTER to finish the program.\n";
-const std::string Rule = "-------------------------------------------------\n";
-
-std::string Dialogue(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
-  return a + "\n" + b + "\n" + c + "\n" + d + "\n\n";
-}
 
 // The price column of each row (the text before its first field ends).
 std::vector<std::string> Prices(const std::string& out) {
