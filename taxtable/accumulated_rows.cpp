@@ -15,8 +15,7 @@ void Write_Accumulated_Rows(const Variant_Profile& profile, const Table_Inputs& 
   const float percent = in.Tax_Percent;
   float price = in.First_Price;
   while (inclusive ? last >= price : last > price) {
-    float tax = Tax_Of(price, percent);
-    Write_Row(profile.Row_Layout, price, tax, price + tax);
+    Write_Price_Row(profile.Row_Layout, price, percent);
     float next = price + stride;
     if (!(next > price)) break;
     price = next;

@@ -60,8 +60,7 @@ void Write_Counted_Rows(const Variant_Profile& profile, const Check_Places& plac
   if (stepping == Row_Stepping::Counted_Floor_Accumulate || stepping == Row_Stepping::Counted_Round_Accumulate) {
     float price = in.First_Price;
     for (std::int64_t k = 0; k < count; ++k) {
-      float tax = Tax_Of(price, percent);
-      Write_Row(layout, price, tax, price + tax);
+      Write_Price_Row(layout, price, percent);
       price += stride;
     }
     return;
@@ -74,16 +73,14 @@ void Write_Counted_Rows(const Variant_Profile& profile, const Check_Places& plac
     const double first = in.First_Price;
     for (std::int64_t k = 0; k < count; ++k) {
       float price = static_cast<float>(static_cast<double>(k) * stride + first);
-      float tax = Tax_Of(price, percent);
-      Write_Row(layout, price, tax, price + tax);
+      Write_Price_Row(layout, price, percent);
     }
     return;
   }
   const Extended first = in.First_Price;
   for (std::int64_t k = 0; k < count; ++k) {
     float price = static_cast<float>(static_cast<Extended>(k) * stride + first);
-    float tax = Tax_Of(price, percent);
-    Write_Row(layout, price, tax, price + tax);
+    Write_Price_Row(layout, price, percent);
   }
 }
 

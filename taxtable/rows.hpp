@@ -5,6 +5,7 @@
 
 #include "console/fields.hpp"
 #include "console/output.hpp"
+#include "taxtable/conversion.hpp"
 #include "taxtable/dialogue.hpp"
 
 namespace taxtable {
@@ -27,6 +28,13 @@ inline void Write_Row(Row_Layout layout, float price, float tax, float price_wit
   p = console::Format_Real_2<17>(p, price_with_tax);
   *p++ = '\n';
   console::Commit(p);
+}
+
+// Computes a row's tax and price with tax from its price, in single
+// precision, and writes the row.
+inline void Write_Price_Row(Row_Layout layout, float price, float tax_percent) {
+  float tax = Tax_Of(price, tax_percent);
+  Write_Row(layout, price, tax, price + tax);
 }
 
 // One column of Cent_Layout: whole units right-aligned in Width, the point,
