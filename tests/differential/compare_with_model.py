@@ -13,7 +13,7 @@ import tempfile
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "model"))
+sys.path.insert(0, os.path.join(HERE, "..", "model"))
 import quorvel_model  # noqa: E402
 
 PROGRAMS = sorted(quorvel_model.PROGRAMS)
