@@ -1,6 +1,7 @@
 # The two commands of the README:
 #   make run [PROGRAM=quorvel_1011]   set up, build, and start a program
 #   make test                         set up, build, and run every test
+# Speed:
 #   make bench                        set up, build and run the benchmarks
 # Shipping and style:
 #   make install [PREFIX=/usr/local]  install the programs and the manual page
@@ -11,10 +12,8 @@ PROGRAM ?= quorvel_0100
 PRESET ?= default
 BUILD_DIR = build
 
-PROGRAMS := quorvel_0000 quorvel_0001 quorvel_0010 quorvel_0011 \
-            quorvel_0100 quorvel_0101 quorvel_0110 quorvel_0111 \
-            quorvel_1000 quorvel_1001 quorvel_1010 quorvel_1011 \
-            quorvel_1100 quorvel_1101 quorvel_1110 quorvel_1111
+# The program names, read from the one table of the programs.
+PROGRAMS := $(shell sed -n 's/^ *\.Name = "\([a-z_0-9]*\)",.*/\1/p' programs/deliverables.hpp)
 
 .PHONY: all build run test setup clean sanitize fuzz
 

@@ -1,9 +1,6 @@
 // Micro-benchmarks of the console layer's number fields and number reading,
 // each beside the C library's way of doing the same: snprintf("%*.2f"),
 // snprintf("%*lld") and strtof.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -38,28 +35,20 @@ const std::vector<float>& Values() {
   return v;
 }
 
-struct Output_To_Null {
-  Output_To_Null() : Fd(open("/dev/null", O_WRONLY)) { console::Attach_Output(Fd); }
-  ~Output_To_Null() {
-    console::Flush();
-    console::Attach_Output(1);
-    close(Fd);
-  }
-  int Fd;
-};
-
-void Put_Real(benchmark::State& state) {
+// The general form, for any Fore and Aft.
+void Format_Real_General(benchmark::State& state) {
   const int fore = static_cast<int>(state.range(0));
   const auto& values = Values();
-  Output_To_Null out;
+  char buf[128];
   std::size_t i = 0;
   for (auto _ : state) {
-    console::Put(values[i], fore, 2, 0);
+    benchmark::DoNotOptimize(console::Format_Real(buf, values[i], fore, 2));
+    benchmark::ClobberMemory();
     if (++i == values.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(Put_Real)->Arg(9)->Arg(14)->Arg(17);
+BENCHMARK(Format_Real_General)->Arg(9)->Arg(14)->Arg(17);
 
 // The form the row loops inline, for a Fore known when compiling.
 template <int Fore>
@@ -99,18 +88,19 @@ std::vector<std::int64_t> Integers() {
   return v;
 }
 
-void Put_Integer(benchmark::State& state) {
+void Format_Integer(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   static const auto values = Integers();
-  Output_To_Null out;
+  char buf[64];
   std::size_t i = 0;
   for (auto _ : state) {
-    console::Put(values[i], width);
+    benchmark::DoNotOptimize(console::Format_Integer(buf, values[i], width));
+    benchmark::ClobberMemory();
     if (++i == values.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(Put_Integer)->Arg(0)->Arg(9)->Arg(17);
+BENCHMARK(Format_Integer)->Arg(0)->Arg(9)->Arg(17);
 
 void Snprintf_Integer(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));

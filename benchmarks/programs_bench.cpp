@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "programs/deliverables.hpp"
+
 namespace {
 
 const std::string Bin_Dir = QUORVEL_BIN_DIR;
@@ -215,16 +217,13 @@ double Median(std::vector<double> v) {
 // Short scripted runs of every program against the same number of runs of
 // the static C yardstick writing the same bytes, interleaved.
 void Bench_Startup(int runs) {
-  static const char* Programs[] = {"quorvel_0000", "quorvel_0001", "quorvel_0010", "quorvel_0011",
-                                   "quorvel_0100", "quorvel_0101", "quorvel_0110", "quorvel_0111",
-                                   "quorvel_1000", "quorvel_1001", "quorvel_1010", "quorvel_1011",
-                                   "quorvel_1100", "quorvel_1101", "quorvel_1110", "quorvel_1111"};
   std::string input = Temp_File("10\n12\n0.3\n20\n\n");
   std::printf("\nStart-up: %d runs of a short dialogue (10, 12, 0.3, 20) to /dev/null, interleaved\n", runs);
   std::printf("with %d runs of a static C program writing the same bytes\n", runs);
   std::printf("  %-14s %8s %12s %12s %8s\n", "program", "bytes", "median us", "C median us", "ratio");
   double worst = 0;
-  for (const char* name : Programs) {
+  for (const auto& d : taxtable::All_Deliverables) {
+    const char* name = d.Name;
     std::string program = Bin_Dir + "/" + name;
     Run_Result probe = Run({program}, input, Sink::Pipe, 1 << 16);
     std::vector<std::string> echo = {Yardstick, "echo", probe.Head};

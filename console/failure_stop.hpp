@@ -15,8 +15,9 @@ namespace console {
 int Stop(std::string_view program, std::string_view kind, int line, bool deliver_output);
 
 // Runs body() as the whole run of a program; returns the process exit status.
-template <class Body>
-int Run_Program(std::string_view program, Body&& body) {
+// place_of(conversion) gives the line that the report of a Check_Error names.
+template <class Body, class Place_Of>
+int Run_Program(std::string_view program, Body&& body, Place_Of&& place_of) {
   try {
     body();
     Flush();
@@ -26,7 +27,7 @@ int Run_Program(std::string_view program, Body&& body) {
   } catch (const End_Error&) {
     return Stop(program, "End_Error", 0, true);
   } catch (const Check_Error& e) {
-    return Stop(program, "Check_Error", e.Line, true);
+    return Stop(program, "Check_Error", place_of(e.Conversion), true);
   } catch (const Output_Error&) {
     return Stop(program, "Output_Error", 0, false);
   }

@@ -1,4 +1,4 @@
-// The three ways a run can fail. Nothing in the dialogue catches them: they
+// The four ways a run can fail. Nothing in the dialogue catches them: they
 // travel up to the program frame, which stops the run (see failure_stop.hpp).
 #pragma once
 
@@ -11,10 +11,11 @@ struct Data_Error {};
 // Standard input ended where a number or a line was needed.
 struct End_Error {};
 
-// A real did not fit the 32-bit integer it was converted to. Line is the
-// line of the failed conversion in the deliverable's source, named in the report.
+// A real did not fit the 32-bit integer it was converted to. Conversion says
+// which conversion failed, as the code that converts numbers them; the
+// program frame turns it into the place that the report names.
 struct Check_Error {
-  int Line;
+  int Conversion;
 };
 
 // Standard output could not be written (closed, full disk, ...).

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "console/output.hpp"
 
 namespace console {
 
@@ -101,34 +100,17 @@ char* Format_Integer(char* p, std::int64_t item, int Width) {
   return Place(p, start, static_cast<int>(end - start), Width);
 }
 
-void Put(float item, int Fore, int Aft, int /*Exp: always 0, no exponent part*/) {
-  // A Fore wider than any number is made of leading spaces first.
-  if (Fore > Real_Field_Extra) {
-    Put_Spaces(Fore - Real_Field_Extra);
-    Fore = Real_Field_Extra;
-  }
-  char* p = Reserve(static_cast<std::size_t>(Fore) + Real_Field_Extra);
-  if (Aft == 2) {
-    // The Fores of the row layouts.
-    switch (Fore) {
-      case 1: Commit(Format_Real_2<1>(p, item)); return;
-      case 2: Commit(Format_Real_2<2>(p, item)); return;
-      case 9: Commit(Format_Real_2<9>(p, item)); return;
-      case 14: Commit(Format_Real_2<14>(p, item)); return;
-      case 17: Commit(Format_Real_2<17>(p, item)); return;
-      default: break;
-    }
-  }
-  Commit(Format_Real(p, item, Fore, Aft));
-}
-
-void Put(std::int64_t item, int Width) {
-  if (Width > 20) {
-    Put_Spaces(Width - 20);
-    Width = 20;
-  }
-  char* p = Reserve(static_cast<std::size_t>(Width) + 20);
-  Commit(Format_Integer(p, item, Width));
+char* Format_Hundredths(char* p, std::uint64_t hundredths, bool negative, int Fore) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  end -= 2;
+  std::memcpy(end, Digit_Pairs + 2 * (hundredths % 100), 2);
+  char* start = Digits_Backwards(end, hundredths / 100);
+  if (negative) *--start = '-';
+  p = Place(p, start, static_cast<int>(end - start), Fore);
+  *p++ = '.';
+  std::memcpy(p, end, 2);
+  return p + 2;
 }
 
 }  // namespace console

@@ -1,4 +1,6 @@
-// Numbers written in fixed-width fields.
+// Numbers in fixed-width fields, written into memory: the caller reserves
+// room in the output buffer (console/output.hpp), writes the fields there and
+// commits their end.
 #pragma once
 
 #include <cmath>
@@ -7,30 +9,27 @@
 
 namespace console {
 
-// The longest field that Put of a real writes beyond its Fore: sign, 39
+// The longest field that Format_Real writes beyond its Fore: sign, 39
 // integer digits, point and up to 9 decimals.
 inline constexpr int Real_Field_Extra = 1 + 39 + 1 + 9;
 
-// Writes a real in fixed-point form: its exact value rounded to Aft decimals
-// (1 to 9), a half going away from zero; the sign and integer digits
-// right-aligned in at least Fore characters; a minus sign for every negative
-// value, minus zero included. Infinities and NaN are written "Inf", "-Inf"
-// and "NaN", right-aligned in Fore + 1 + Aft characters. Only Exp 0 (no
-// exponent part) is supported.
-void Put(float item, int Fore, int Aft, int Exp);
-
-// Writes an integer in decimal, right-aligned in at least Width characters.
-void Put(std::int64_t item, int Width);
-
-// The same, into memory: writes the field at p and returns its end. p must
-// have room for Fore + Real_Field_Extra (or Width + 20) characters.
+// Writes a real in fixed-point form at p and returns the field's end: its
+// exact value rounded to Aft decimals (1 to 9), a half going away from zero;
+// the sign and integer digits right-aligned in at least Fore characters; a
+// minus sign for every negative value, minus zero included. Infinities and
+// NaN are written "Inf", "-Inf" and "NaN", right-aligned in Fore + 1 + Aft
+// characters. p must have room for Fore + Real_Field_Extra characters.
 char* Format_Real(char* p, float item, int Fore, int Aft);
+
+// Writes an integer in decimal, right-aligned in at least Width characters,
+// at p (room for Width + 20 characters); returns the field's end.
 char* Format_Integer(char* p, std::int64_t item, int Width);
 
-// The row loops write every number with two decimals into fields of a few
-// fixed Fores. The forms below are inlined there: the common case, a value
-// whose digits fit its Fore, is written with a fixed-size fill and digit
-// pairs; anything else goes to Format_Real.
+// Two-decimal fields for a Fore fixed at compile time, inlined where they
+// are used: Format_Real_2 writes what Format_Real with Aft 2 writes, and
+// Format_Hundredths writes a count of hundredths the same way. The common
+// case, a value whose digits fit its Fore, is written with a fixed-size fill
+// and digit pairs.
 
 namespace detail {
 
@@ -67,18 +66,16 @@ inline constexpr std::uint64_t Hundredths_Bound(bool negative) {
   return negative ? (Fore >= 2 ? Pow10[Fore + 1] : 0) : Pow10[Fore + 2];
 }
 
-}  // namespace detail
-
 // Writes a count of hundredths as [spaces][-]units.hh in exactly Fore + 3
-// characters. Needs hundredths < detail::Hundredths_Bound<Fore>(negative).
+// characters. Needs hundredths < Hundredths_Bound<Fore>(negative).
 template <int Fore>
-inline char* Format_Hundredths_In_Fore(char* p, std::uint64_t hundredths, bool negative) {
+inline char* Hundredths_In_Fore(char* p, std::uint64_t hundredths, bool negative) {
   static_assert(Fore >= 1 && Fore <= 17);
   std::memset(p, ' ', Fore + 3);
   char* q = p + Fore + 3;
   auto put_pair = [&q](std::uint64_t v) {
     q -= 2;
-    std::memcpy(q, detail::Digit_Pairs + 2 * v, 2);
+    std::memcpy(q, Digit_Pairs + 2 * v, 2);
   };
   if (hundredths < 100'000'000) {
     // Up to six digits of units, the common case: every pair is taken from
@@ -109,17 +106,17 @@ inline char* Format_Hundredths_In_Fore(char* p, std::uint64_t hundredths, bool n
   }
   std::uint64_t units = hundredths / 100;
   q -= 2;
-  std::memcpy(q, detail::Digit_Pairs + 2 * (hundredths - units * 100), 2);
+  std::memcpy(q, Digit_Pairs + 2 * (hundredths - units * 100), 2);
   *--q = '.';
   while (units >= 100) {
     std::uint64_t rest = units / 100;
     q -= 2;
-    std::memcpy(q, detail::Digit_Pairs + 2 * (units - rest * 100), 2);
+    std::memcpy(q, Digit_Pairs + 2 * (units - rest * 100), 2);
     units = rest;
   }
   if (units >= 10) {
     q -= 2;
-    std::memcpy(q, detail::Digit_Pairs + 2 * units, 2);
+    std::memcpy(q, Digit_Pairs + 2 * units, 2);
   } else {
     *--q = static_cast<char>('0' + units);
   }
@@ -148,13 +145,26 @@ inline bool Hundredths_Of(float item, std::uint64_t& hundredths) {
   return true;
 }
 
-// Format_Real(p, item, Fore, 2) for a Fore fixed at compile time.
+}  // namespace detail
+
+// Writes a count of hundredths, negated when negative is set, as
+// [spaces][-]units.hh: the units right-aligned in at least Fore characters,
+// the sign included. p must have room for Fore + 24 characters.
+char* Format_Hundredths(char* p, std::uint64_t hundredths, bool negative, int Fore);
+
+template <int Fore>
+inline char* Format_Hundredths(char* p, std::uint64_t hundredths, bool negative) {
+  if (hundredths < detail::Hundredths_Bound<Fore>(negative)) return detail::Hundredths_In_Fore<Fore>(p, hundredths, negative);
+  return Format_Hundredths(p, hundredths, negative, Fore);
+}
+
+// Format_Real(p, item, Fore, 2), inlined.
 template <int Fore>
 inline char* Format_Real_2(char* p, float item) {
   std::uint64_t hundredths;
   bool negative = std::signbit(item);
-  if (Hundredths_Of(item, hundredths) && hundredths < detail::Hundredths_Bound<Fore>(negative))
-    return Format_Hundredths_In_Fore<Fore>(p, hundredths, negative);
+  if (detail::Hundredths_Of(item, hundredths) && hundredths < detail::Hundredths_Bound<Fore>(negative))
+    return detail::Hundredths_In_Fore<Fore>(p, hundredths, negative);
   return Format_Real(p, item, Fore, 2);
 }
 

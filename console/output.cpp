@@ -12,14 +12,9 @@ namespace console {
 namespace {
 char Buffer[Output_Buffer_Size];
 int Out_Fd = 1;
-std::string* Out_Sink = nullptr;
 Output_Sink Out_Function = nullptr;
 
 void Write_All(const char* data, std::size_t n) {
-  if (Out_Sink != nullptr) {
-    Out_Sink->append(data, n);
-    return;
-  }
   if (Out_Function != nullptr) {
     Out_Function(std::string_view(data, n));
     return;
@@ -38,8 +33,6 @@ void Write_All(const char* data, std::size_t n) {
 namespace detail {
 char* Out_Pos = Buffer;
 char* Out_End = Buffer + Output_Buffer_Size;
-
-void Make_Room(std::size_t) { Flush(); }
 }  // namespace detail
 
 void Flush() {
@@ -78,30 +71,11 @@ void Put_Line(std::string_view text) {
   New_Line();
 }
 
-void Put_Spaces(long n) {
-  while (n > 0) {
-    long chunk = n < 256 ? n : 256;
-    char* p = Reserve(static_cast<std::size_t>(chunk));
-    std::memset(p, ' ', static_cast<std::size_t>(chunk));
-    Commit(p + chunk);
-    n -= chunk;
-  }
-}
-
 void Attach_Output(int fd) {
   Out_Fd = fd;
-  Out_Sink = nullptr;
   Out_Function = nullptr;
 }
 
-void Attach_Output(std::string* sink) {
-  Out_Sink = sink;
-  Out_Function = nullptr;
-}
-
-void Attach_Output(Output_Sink sink) {
-  Out_Sink = nullptr;
-  Out_Function = sink;
-}
+void Attach_Output(Output_Sink sink) { Out_Function = sink; }
 
 }  // namespace console

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace console {
@@ -15,13 +14,16 @@ inline constexpr std::size_t Output_Buffer_Size = 1 << 16;
 namespace detail {
 extern char* Out_Pos;
 extern char* Out_End;
-void Make_Room(std::size_t n);
 }  // namespace detail
 
-// Returns a place with at least n free bytes (n <= Output_Buffer_Size);
-// write there and hand the new end to Commit.
+// Delivers the pending output. Throws Output_Error when it cannot.
+void Flush();
+
+// Returns a place with at least n free bytes (n <= Output_Buffer_Size),
+// delivering the pending output first when the buffer has less room; write
+// there and hand the new end to Commit.
 inline char* Reserve(std::size_t n) {
-  if (static_cast<std::size_t>(detail::Out_End - detail::Out_Pos) < n) detail::Make_Room(n);
+  if (static_cast<std::size_t>(detail::Out_End - detail::Out_Pos) < n) Flush();
   return detail::Out_Pos;
 }
 inline void Commit(char* end) { detail::Out_Pos = end; }
@@ -31,21 +33,12 @@ void Put(char c);
 void New_Line();
 void Put_Line(std::string_view text);
 
-// Writes n spaces.
-void Put_Spaces(long n);
-
-// Delivers the pending output. Throws Output_Error when it cannot.
-void Flush();
-
-// Where the output goes: a file descriptor (1 by default), or, for tests
-// and fuzzing, a string that receives every flushed byte.
-void Attach_Output(int fd);
-void Attach_Output(std::string* sink);
-
-// Or a function that receives every flushed byte. What it throws passes out
-// of the operation that flushed, so a test can stop a run whose output has
-// grown too long.
+// Where the output goes: a file descriptor (1 by default), or, for tests,
+// fuzzing and runs in memory, a function that receives every flushed byte.
+// What the function throws passes out of the operation that flushed, so a
+// caller can stop a run whose output has grown too long.
 using Output_Sink = void (*)(std::string_view bytes);
+void Attach_Output(int fd);
 void Attach_Output(Output_Sink sink);
 
 // Drops pending output without writing it.

@@ -155,14 +155,16 @@ std::vector<std::string_view> Figures_Of(std::string_view row) {
 }
 
 void Check_Row(Transcript& t, const taxtable::Variant_Profile& p, std::string_view row, double& last_price) {
-  using taxtable::Row_Layout;
+  using taxtable::Row_Layout_Kind;
   auto fields = Figures_Of(row);
   if (fields.size() != 3) t.Failed("a row of three figures: \"" + std::string(row) + "\"");
   if (fields[0] == "NaN") t.Failed("a price that is a number");
-  if (p.Row_Layout == Row_Layout::Padded_Layout) {
-    // The lead, then a price right-aligned in two characters at least.
-    const std::size_t lead = Text::Padded_Lead.size();
-    if (row.substr(0, lead) != Text::Padded_Lead || row.substr(lead, 2) == "  ")
+  if (p.Row_Layout == Row_Layout_Kind::Padded_Layout) {
+    // The lead of seven spaces, then a price right-aligned in two
+    // characters at least.
+    constexpr std::string_view Padded_Lead = "       ";
+    const std::size_t lead = Padded_Lead.size();
+    if (row.substr(0, lead) != Padded_Lead || row.substr(lead, 2) == "  ")
       t.Failed("a padded row beginning with its lead: \"" + std::string(row) + "\"");
   } else {
     if (row.size() < Text::Column_Header.size())
@@ -197,7 +199,7 @@ void Check_Transcript(const taxtable::Deliverable& d, std::string_view bytes, st
       {Text::First_Prompt, Text::First_Error},
       {Text::Last_Prompt, Text::Last_Error},
       {Text::Stride_Prompt, Text::Stride_Error},
-      {Text::Tax_Prompt, p.Tax_Check == Tax_Check::Not_Negative ? Text::Tax_Negative_Error : Text::Tax_Error},
+      {Text::Tax_Prompt, p.Tax_Check == Tax_Check_Kind::Not_Negative ? Text::Tax_Negative_Error : Text::Tax_Error},
   };
   for (int input = 0; input < 4; ++input) {
     const auto& texts = inputs[input];
@@ -227,16 +229,16 @@ void Check_Transcript(const taxtable::Deliverable& d, std::string_view bytes, st
       break;
     }
     // What the check policy allows.
-    const bool quiet_zero_stride = input == 2 && p.Arithmetic == Arithmetic::Single_Precision &&
-                                   p.Stride_Check == Stride_Check::Positive_Quiet_Zero;
+    const bool quiet_zero_stride = input == 2 && p.Arithmetic == Arithmetic_Kind::Single_Precision &&
+                                   p.Stride_Check == Stride_Check_Kind::Positive_Quiet_Zero;
     bool allowed = true;
     switch (p.Check_Policy) {
-      case Check_Policy::No_Checks: allowed = prompts == 1; break;
-      case Check_Policy::Retry_Once: allowed = prompts <= 2 && (silent == 0 || quiet_zero_stride); break;
-      case Check_Policy::Reask_Silently: allowed = errors == 0; break;
-      case Check_Policy::Reask_With_Message: allowed = silent == 0 || quiet_zero_stride; break;
+      case Check_Policy_Kind::No_Checks: allowed = prompts == 1; break;
+      case Check_Policy_Kind::Retry_Once: allowed = prompts <= 2 && (silent == 0 || quiet_zero_stride); break;
+      case Check_Policy_Kind::Reask_Silently: allowed = errors == 0; break;
+      case Check_Policy_Kind::Reask_With_Message: allowed = silent == 0 || quiet_zero_stride; break;
     }
-    if (input == 3 && p.Tax_Check == Tax_Check::Any_Value && prompts != 1) allowed = false;
+    if (input == 3 && p.Tax_Check == Tax_Check_Kind::Any_Value && prompts != 1) allowed = false;
     if (!allowed) t.Failed("prompts and error lines as the check policy allows");
   }
 
@@ -309,14 +311,14 @@ void Check_Dialogue(const taxtable::Deliverable& d, std::string_view bytes) {
   int check_line = 0;
   try {
     try {
-      taxtable::Run_Dialogue(d.Profile, d.Places);
+      taxtable::Run_Dialogue(d.Profile);
     } catch (const console::Data_Error&) {
       end = Run_End::Data_Error;
     } catch (const console::End_Error&) {
       end = Run_End::End_Error;
     } catch (const console::Check_Error& e) {
       end = Run_End::Check_Error;
-      check_line = e.Line;
+      check_line = d.Places.Line_Of(static_cast<taxtable::Conversion>(e.Conversion));
     }
     // What was written stays written, as the program frame delivers it.
     console::Flush();
@@ -325,9 +327,7 @@ void Check_Dialogue(const taxtable::Deliverable& d, std::string_view bytes) {
     console::Discard_Output();
   }
   if (end == Run_End::Check_Error) {
-    const auto& c = d.Places;
-    if (check_line == 0 || (check_line != c.First_Cents && check_line != c.Last_Cents && check_line != c.Stride_Cents &&
-                            check_line != c.Tax_Cents && check_line != c.Row_Count))
+    if (check_line == 0)
       Fail(bytes, "a Check_Error naming line " + std::to_string(check_line) + ", no conversion of the program");
   }
   Check_Transcript(d, bytes, Output, end == Run_End::Complete);
@@ -335,8 +335,8 @@ void Check_Dialogue(const taxtable::Deliverable& d, std::string_view bytes) {
 
 bool Is_Target(std::string_view target) {
   if (target == "reader") return true;
-  for (const auto* d : taxtable::All_Deliverables) {
-    if (target == d->Name) return true;
+  for (const auto& d : taxtable::All_Deliverables) {
+    if (target == d.Name) return true;
   }
   return false;
 }
@@ -346,8 +346,8 @@ void Check_By_Name(std::string_view target, std::string_view bytes) {
     Check_Reading(bytes);
     return;
   }
-  for (const auto* d : taxtable::All_Deliverables) {
-    if (target == d->Name) Check_Dialogue(*d, bytes);
+  for (const auto& d : taxtable::All_Deliverables) {
+    if (target == d.Name) Check_Dialogue(d, bytes);
   }
 }
 

@@ -9,7 +9,7 @@ namespace taxtable {
 // price just written (a stride of zero, a negative one, or one too small to
 // move the price) ends the table after that row.
 void Write_Accumulated_Rows(const Variant_Profile& profile, const Table_Inputs& in) {
-  const bool inclusive = profile.Row_Stepping == Row_Stepping::Accumulate_Inclusive;
+  const bool inclusive = profile.Row_Stepping == Row_Stepping_Kind::Accumulate_Inclusive;
   const float last = in.Last_Price;
   const float stride = in.Stride;
   const float percent = in.Tax_Percent;

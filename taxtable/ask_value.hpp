@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "taxtable/dialogue.hpp"
+#include "taxtable/table_inputs.hpp"
+#include "taxtable/variant_profile.hpp"
 
 namespace taxtable {
 
@@ -19,11 +20,11 @@ struct Read_Value {
 // Asks for one input under the profile's Check_Policy and returns the value
 // that the policy lets through. The tests of the last price read the first
 // price from the inputs accepted so far.
-Read_Value Ask_Value(const Variant_Profile& profile, const Check_Places& places, Input input,
-                     const Table_Inputs& so_far);
+Read_Value Ask_Value(const Variant_Profile& profile, Input input, const Table_Inputs& so_far);
 
 // The hundredths of a value read: the floor of the single-precision product
-// with 100, checked to fit 32 bits (Check_Error naming line otherwise).
-std::int32_t To_Cents(float value, int line);
+// with 100, checked to fit 32 bits (a Check_Error of the conversion
+// otherwise).
+std::int32_t To_Cents(float value, Conversion conversion);
 
 }  // namespace taxtable

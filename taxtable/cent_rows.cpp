@@ -6,10 +6,10 @@ namespace taxtable {
 // Prices in whole hundredths from the first to the last, the stride added
 // exactly. Sums are held in 64 bits, so no price wraps around; a stride that
 // cannot raise the price ends the table after its first row.
-void Write_Cent_Rows(const Variant_Profile& profile, const Check_Places& places, const Table_Inputs& in) {
+void Write_Cent_Rows(const Variant_Profile& profile, const Table_Inputs& in) {
   const std::int64_t last = in.Last_Cents;
   const std::int64_t stride = in.Stride_Cents;
-  if (profile.Row_Layout == Row_Layout::Cent_Layout) {
+  if (profile.Row_Layout == Row_Layout_Kind::Cent_Layout) {
     // The tax in hundredths: the exact product with the single-precision
     // fraction, rounded half away from zero.
     const float tax_fraction = in.Tax_Percent / 100.0f;
@@ -23,7 +23,7 @@ void Write_Cent_Rows(const Variant_Profile& profile, const Check_Places& places,
       return;
     }
     for (std::int64_t price = in.First_Cents; price <= last; price += stride) {
-      std::int64_t tax = To_Integer(static_cast<Extended>(price) * tax_fraction, places.Tax_Cents);
+      std::int64_t tax = To_Integer(static_cast<Extended>(price) * tax_fraction, Conversion::Tax_Cents);
       Write_Cent_Row(price, tax, tax + price);
       if (stride <= 0) break;
     }

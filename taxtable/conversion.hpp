@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "console/failures.hpp"
+#include "taxtable/variant_profile.hpp"
 
 namespace taxtable {
 
@@ -33,12 +34,17 @@ inline float Tax_Of(float price, float tax_percent) {
   return static_cast<float>(static_cast<double>(price) * tax_percent / 100.0);
 }
 
+// Stops the run with a Check_Error of the conversion.
+[[noreturn]] inline void Fail_Check(Conversion conversion) {
+  throw console::Check_Error{static_cast<int>(conversion)};
+}
+
 // The nearest integer, halves away from zero, of a value tested against
-// [-2^31, 2^31) first; a value outside stops the run with Check_Error naming
-// the conversion's line. The rounding adds 0.5 - 2^-65 (subtracts it from a
+// [-2^31, 2^31) first; a value outside stops the run with a Check_Error of
+// the conversion. The rounding adds 0.5 - 2^-65 (subtracts it from a
 // negative value) with a 64-bit significand and truncates toward zero.
-inline std::int64_t To_Integer(Extended value, int line) {
-  if (!(value >= -2147483648.0L && value < 2147483648.0L)) throw console::Check_Error{line};
+inline std::int64_t To_Integer(Extended value, Conversion conversion) {
+  if (!(value >= -2147483648.0L && value < 2147483648.0L)) Fail_Check(conversion);
   constexpr Extended Almost_Half = 0.5L - 0x1p-65L;
   Extended shifted = value >= 0 ? value + Almost_Half : value - Almost_Half;
   return static_cast<std::int64_t>(shifted);

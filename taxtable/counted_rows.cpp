@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/failures.hpp"
 #include "taxtable/conversion.hpp"
+#include "taxtable/counted_prices.hpp"
 #include "taxtable/rows.hpp"
 
 namespace taxtable {
@@ -15,17 +15,17 @@ namespace {
 // (last - first) / stride held with a 64-bit significand: its floor after
 // rounding to single precision for the Floor forms, the quotient itself
 // rounded half up for the Round forms; plus one.
-std::int64_t Row_Count(Row_Stepping stepping, int line, const Table_Inputs& in) {
+std::int64_t Row_Count(Row_Stepping_Kind stepping, const Table_Inputs& in) {
   Extended step_quotient = (static_cast<Extended>(in.Last_Price) - static_cast<Extended>(in.First_Price)) / in.Stride;
   bool floor_form =
-      stepping == Row_Stepping::Counted_Floor_Accumulate || stepping == Row_Stepping::Counted_Floor_Multiply;
+      stepping == Row_Stepping_Kind::Counted_Floor_Accumulate || stepping == Row_Stepping_Kind::Counted_Floor_Multiply;
   if (floor_form) {
     float whole = std::floor(static_cast<float>(step_quotient));
-    return To_Integer(whole, line) + 1;
+    return To_Integer(whole, Conversion::Row_Count) + 1;
   }
-  std::int64_t rounded = To_Integer(step_quotient, line);
+  std::int64_t rounded = To_Integer(step_quotient, Conversion::Row_Count);
   // From 2147483646.5 up, the count would not fit a 32-bit integer.
-  if (rounded >= 2147483647) throw console::Check_Error{line};
+  if (rounded >= 2147483647) Fail_Check(Conversion::Row_Count);
   return rounded + 1;
 }
 
@@ -51,13 +51,13 @@ bool Sums_Exact_In_Double(float first, float stride, std::int64_t count) {
   return bound < std::ldexp(Extended{1}, e + 52);
 }
 
-void Write_Counted_Rows(const Variant_Profile& profile, const Check_Places& places, const Table_Inputs& in) {
-  const Row_Stepping stepping = profile.Row_Stepping;
-  const std::int64_t count = Row_Count(stepping, places.Row_Count, in);
+void Write_Counted_Rows(const Variant_Profile& profile, const Table_Inputs& in) {
+  const Row_Stepping_Kind stepping = profile.Row_Stepping;
+  const std::int64_t count = Row_Count(stepping, in);
   const float stride = in.Stride;
   const float percent = in.Tax_Percent;
-  const Row_Layout layout = profile.Row_Layout;
-  if (stepping == Row_Stepping::Counted_Floor_Accumulate || stepping == Row_Stepping::Counted_Round_Accumulate) {
+  const Row_Layout_Kind layout = profile.Row_Layout;
+  if (stepping == Row_Stepping_Kind::Counted_Floor_Accumulate || stepping == Row_Stepping_Kind::Counted_Round_Accumulate) {
     float price = in.First_Price;
     for (std::int64_t k = 0; k < count; ++k) {
       Write_Price_Row(layout, price, percent);
@@ -68,20 +68,12 @@ void Write_Counted_Rows(const Variant_Profile& profile, const Check_Places& plac
   // Each price from k x stride + first price, rounded once to single
   // precision from its 64-bit-significand sum; row 0 included.
   if (Sums_Exact_In_Double(in.First_Price, stride, count)) {
-    // Every k x stride and every sum is exact in double, so rounding it
-    // once to single gives the same price.
     const double first = in.First_Price;
-    for (std::int64_t k = 0; k < count; ++k) {
-      float price = static_cast<float>(static_cast<double>(k) * stride + first);
-      Write_Price_Row(layout, price, percent);
-    }
+    for (std::int64_t k = 0; k < count; ++k) Write_Price_Row(layout, Multiplied_Price_In_Double(k, stride, first), percent);
     return;
   }
   const Extended first = in.First_Price;
-  for (std::int64_t k = 0; k < count; ++k) {
-    float price = static_cast<float>(static_cast<Extended>(k) * stride + first);
-    Write_Price_Row(layout, price, percent);
-  }
+  for (std::int64_t k = 0; k < count; ++k) Write_Price_Row(layout, Multiplied_Price(k, stride, first), percent);
 }
 
 }  // namespace taxtable

@@ -23,13 +23,10 @@ inline constexpr Text Column_Header = "       Price              Tax      Price 
 inline constexpr Text Column_Rule = "-------------------------------------------------";
 inline constexpr Text Closing_Line = "Press ENTER to finish the program.";
 
-// Written only by some deliverables.
+// Written only by some programs.
 inline constexpr Text Tax_Negative_Error = "ERROR: Tax percentage must be at least 0";
-inline constexpr Text Padded_Lead = "       ";
-inline constexpr Text Padded_Gap = "             ";
 
 static_assert(Column_Header.size() == 49 && Column_Rule.size() == 49);
 static_assert(First_Error.size() == 48 && Last_Error.size() == 58 && Tax_Error.size() == 50);
-static_assert(Padded_Lead.size() == 7 && Padded_Gap.size() == 13);
 
 }  // namespace taxtable::Message_Catalogue

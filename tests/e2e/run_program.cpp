@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
-const std::vector<std::string> All_Programs = {"quorvel_0000", "quorvel_0001", "quorvel_0010", "quorvel_0011",
-                                               "quorvel_0100", "quorvel_0101", "quorvel_0110", "quorvel_0111",
-                                               "quorvel_1000", "quorvel_1001", "quorvel_1010", "quorvel_1011",
-                                               "quorvel_1100", "quorvel_1101", "quorvel_1110", "quorvel_1111"};
+#include "programs/deliverables.hpp"
+
+const std::vector<std::string> All_Programs = [] {
+  std::vector<std::string> names;
+  for (const auto& d : taxtable::All_Deliverables) names.emplace_back(d.Name);
+  return names;
+}();
 
 std::string Program_Path(const std::string& name) { return std::string(QUORVEL_BIN_DIR) + "/" + name; }
 

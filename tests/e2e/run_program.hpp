@@ -23,5 +23,5 @@ std::string Table_Rows(const std::string& out);
 // Splits text into lines without their line ends.
 std::vector<std::string> Lines_Of(const std::string& text);
 
-// The sixteen program names.
+// The program names, in the order of the one table of the programs.
 extern const std::vector<std::string> All_Programs;

@@ -1,10 +1,9 @@
-# The sixteen program names, quorvel_0000 to quorvel_1111, one a line.
 # Sourced by the packaging tests.
+quorvel_table="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/programs/deliverables.hpp"
+
+# The program names, one a line, read from the one table of the programs.
 quorvel_programs() {
-  local a b c d
-  for a in 0 1; do for b in 0 1; do for c in 0 1; do for d in 0 1; do
-    echo "quorvel_$a$b$c$d"
-  done; done; done; done
+  sed -n 's/^ *\.Name = "\([a-z_0-9]*\)",.*/\1/p' "$quorvel_table"
 }
 
 # What an installation holds, relative to its prefix, one path a line, sorted.

@@ -12,24 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
+#include "float_bits.hpp"
 
 namespace {
 
 float Read(const std::string& text) {
   console::Attach_Input(std::string_view(text));
   return console::Get();
-}
-
-std::uint32_t Bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
-float From_Bits(std::uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
 }
 
 // The exact decimal expansion of m x 2^e (m > 0), as digits and a point.

@@ -14,18 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
+#include "float_bits.hpp"
 #include "taxtable/conversion.hpp"
-#include "taxtable/rows.hpp"
+#include "taxtable/counted_prices.hpp"
+#include "taxtable/layouts.hpp"
 
 namespace {
 
 using taxtable::Extended;
-
-float From_Bits(std::uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
 
 template <int Fore>
 void Expect_Same_Real_Field(float v) {
@@ -93,28 +89,49 @@ TEST(Fast_Real_Field, SameTextAsTheGeneralForm) {
   for (float v : values) Expect_Same_Real_Fields(v);
 }
 
-// Put of a real takes the fast form for the Fores of the row layouts.
-TEST(Fast_Real_Field, PutGivesTheGeneralText) {
-  for (int fore : {0, 1, 2, 3, 9, 14, 17, 18}) {
-    for (float v : {0.125f, -0.125f, -0.0f, 99.995f, 123456.78f, -1e9f, 3e38f}) {
-      std::string sink;
-      console::Attach_Output(&sink);
-      console::Put(v, fore, 2, 0);
-      console::Flush();
-      console::Attach_Output(1);
-      char general[128];
-      EXPECT_EQ(sink, std::string(general, console::Format_Real(general, v, fore, 2))) << fore << " " << v;
-    }
-  }
+// A count of hundredths in a fixed Fore: the inlined form gives the general
+// form's text, whether or not the count fits the Fore.
+template <int Fore>
+void Expect_Same_Hundredths_Field(std::uint64_t hundredths, bool negative) {
+  char fast[64];
+  char general[64];
+  ASSERT_EQ(std::string(fast, console::Format_Hundredths<Fore>(fast, hundredths, negative)),
+            std::string(general, console::Format_Hundredths(general, hundredths, negative, Fore)))
+      << "Fore " << Fore << " hundredths " << hundredths << (negative ? " negative" : "");
 }
 
+TEST(Fast_Hundredths_Field, SameTextAsTheGeneralForm) {
+  std::vector<std::uint64_t> values = {0, 1, 9, 10, 99, 100, 101, 99999999, 100000000, UINT64_MAX};
+  for (std::uint64_t p = 10; p < UINT64_MAX / 10; p *= 10) {
+    values.push_back(p - 1);
+    values.push_back(p);
+  }
+  std::mt19937_64 rng(4);
+  for (int i = 0; i < 20000; ++i) values.push_back(rng() >> (rng() % 64));
+  for (std::uint64_t v : values) {
+    for (bool negative : {false, true}) {
+      Expect_Same_Hundredths_Field<1>(v, negative);
+      Expect_Same_Hundredths_Field<2>(v, negative);
+      Expect_Same_Hundredths_Field<9>(v, negative);
+      Expect_Same_Hundredths_Field<14>(v, negative);
+      Expect_Same_Hundredths_Field<17>(v, negative);
+    }
+  }
+  char general[64];
+  EXPECT_EQ(std::string(general, console::Format_Hundredths(general, 5, true, 9)), "       -0.05");
+  EXPECT_EQ(std::string(general, console::Format_Hundredths(general, 123456789012, false, 2)), "1234567890.12");
+}
+
+// A column of Cent_Layout as the integer and character forms write it: the
+// units in Width, the point, a "0" before hundredths of 9 or less, the
+// hundredths in Width 0.
 std::string General_Cent_Field(std::int64_t cents, int width) {
-  std::string sink;
-  console::Attach_Output(&sink);
-  taxtable::Write_Cent_Field(cents, width);
-  console::Flush();
-  console::Attach_Output(1);
-  return sink;
+  char units[64];
+  char hundredths[64];
+  std::string field(units, console::Format_Integer(units, cents / 100, width));
+  field += '.';
+  if (cents % 100 <= 9) field += '0';
+  return field + std::string(hundredths, console::Format_Integer(hundredths, cents % 100, 0));
 }
 
 template <int Width>
@@ -125,7 +142,8 @@ void Expect_Same_Cent_Field(std::int64_t cents) {
 }
 
 TEST(Fast_Cent_Field, SameTextAsTheGeneralForm) {
-  std::vector<std::int64_t> values = {0, 1, 9, 10, 99, 100, 101, 2147483647, 4294967294, INT64_MAX};
+  std::vector<std::int64_t> values = {0,  1,    9,     10,          99,         100,      101, 2147483647, 4294967294,
+                                     -1, -9,   -10,   -101,        -2147483648, INT64_MAX, INT64_MIN};
   for (std::int64_t p = 10; p > 0 && p < INT64_MAX / 10; p *= 10) {
     values.push_back(p - 1);
     values.push_back(p);
@@ -178,8 +196,8 @@ TEST(Prices_In_Double, SameStoredPriceWhereTheSumsAreExact) {
     if (!taxtable::Sums_Exact_In_Double(first, stride, count)) continue;
     ++checked;
     for (std::int64_t k : {std::int64_t{0}, count - 1, static_cast<std::int64_t>(rng() % count)}) {
-      float fast = static_cast<float>(static_cast<double>(k) * stride + first);
-      float exact = static_cast<float>(static_cast<Extended>(k) * stride + static_cast<Extended>(first));
+      float fast = taxtable::Multiplied_Price_In_Double(k, stride, first);
+      float exact = taxtable::Multiplied_Price(k, stride, first);
       ASSERT_EQ(fast, exact) << first << " + " << k << " x " << stride;
     }
   }
@@ -193,7 +211,7 @@ TEST(Prices_In_Double, SameStoredPriceWhereTheSumsAreExact) {
 void Expect_Same_Cent_Tax(std::int64_t price, float fraction) {
   taxtable::Cent_Tax_Rate rate;
   ASSERT_TRUE(taxtable::Exact_Cent_Tax_Rate(fraction, rate)) << fraction;
-  ASSERT_EQ(taxtable::Cent_Tax(price, rate), taxtable::To_Integer(static_cast<Extended>(price) * fraction, 73))
+  ASSERT_EQ(taxtable::Cent_Tax(price, rate), taxtable::To_Integer(static_cast<Extended>(price) * fraction, taxtable::Conversion::Tax_Cents))
       << price << " x " << fraction;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "captured_output.hpp"
 #include "console/console.hpp"
 
 namespace {
@@ -134,16 +135,16 @@ TEST(Put_Integer, Fields) {
 }
 
 TEST(Output, BufferedTextReachesTheSinkInOrder) {
-  std::string sink;
-  console::Attach_Output(&sink);
-  console::Put("ab");
-  console::Put('c');
-  console::New_Line();
-  console::Put_Line(std::string(200000, 'x'));
-  console::Put(1.5f, 30, 2, 0);
-  console::Put(std::int64_t{-7}, 25);
-  console::Flush();
-  console::Attach_Output(1);
+  std::string sink = Output_Of([] {
+    console::Put("ab");
+    console::Put('c');
+    console::New_Line();
+    console::Put_Line(std::string(200000, 'x'));
+    char* p = console::Reserve(30 + console::Real_Field_Extra);
+    console::Commit(console::Format_Real(p, 1.5f, 30, 2));
+    p = console::Reserve(25 + 20);
+    console::Commit(console::Format_Integer(p, -7, 25));
+  });
   EXPECT_EQ(sink,
             "abc\n" + std::string(200000, 'x') + "\n" + std::string(29, ' ') + "1.50" + std::string(23, ' ') + "-7");
 }

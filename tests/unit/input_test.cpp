@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
+#include "float_bits.hpp"
 
 namespace {
 
@@ -14,12 +15,6 @@ float Get_From(const std::string& text) {
   held = text;
   console::Attach_Input(std::string_view(held));
   return console::Get();
-}
-
-std::uint32_t Bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
 }
 
 struct Read_Case {

@@ -1,4 +1,5 @@
-// The conversions and row values behind the tables.
+// The conversions behind the tables: hundredths of a value read, the
+// checked conversion to an integer, and the tax of a row.
 #include <gtest/gtest.h>
 
 #include "console/failures.hpp"
@@ -7,6 +8,7 @@
 
 namespace {
 
+using taxtable::Conversion;
 using taxtable::To_Cents;
 using taxtable::To_Integer;
 
@@ -33,13 +35,13 @@ TEST(To_Cents, FloorOfTheSingleProduct) {
       {21474834.0f, 2147483392},
       {-21474837.0f, -2147483647 - 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(To_Cents(c.Value, 29), c.Cents) << c.Value;
+  for (const auto& c : cases) EXPECT_EQ(To_Cents(c.Value, Conversion::First_Cents), c.Cents) << c.Value;
   for (float out : {21474835.0f, -21474838.0f, 1e30f, -1e30f}) {
     try {
-      To_Cents(out, 47);
+      To_Cents(out, Conversion::Stride_Cents);
       ADD_FAILURE() << out;
     } catch (const console::Check_Error& e) {
-      EXPECT_EQ(e.Line, 47);
+      EXPECT_EQ(e.Conversion, static_cast<int>(Conversion::Stride_Cents));
     }
   }
 }
@@ -59,16 +61,17 @@ TEST(To_Integer, NearestHalvesAwayFromZeroWithinRange) {
       {2147483647.4L, 2147483647},
       {-2147483648.0L, -2147483648LL},
   };
-  for (const auto& c : cases) EXPECT_EQ(To_Integer(c.Value, 1), c.Result) << static_cast<double>(c.Value);
-  EXPECT_THROW(To_Integer(2147483648.0L, 1), console::Check_Error);
-  EXPECT_THROW(To_Integer(-2147483648.5L, 1), console::Check_Error);
+  for (const auto& c : cases) EXPECT_EQ(To_Integer(c.Value, Conversion::Row_Count), c.Result) << static_cast<double>(c.Value);
+  EXPECT_THROW(To_Integer(2147483648.0L, Conversion::Row_Count), console::Check_Error);
+  EXPECT_THROW(To_Integer(-2147483648.5L, Conversion::Row_Count), console::Check_Error);
 }
 
 TEST(Tax_Of, ProductThenQuotient) {
   EXPECT_EQ(taxtable::Tax_Of(2.5f, 5.0f), 0.125f);
   EXPECT_EQ(taxtable::Tax_Of(1234567936.0f, 10.0f), 123456792.0f);
-  // 0.333 at 25 percent: the quotient of the exact product, not 0.333 x 0.25.
-  EXPECT_EQ(taxtable::Tax_Of(0.333f, 25.0f), static_cast<float>(0.333f * 25.0 / 100.0));
+  // 0.333 (0.333000004291534423828125) at 25 percent: the quotient of the
+  // exact product, 0.0832500010728836059570312, rounded to single.
+  EXPECT_EQ(taxtable::Tax_Of(0.333f, 25.0f), 0x1.54fdf4p-4f);
   EXPECT_EQ(taxtable::Tax_Of(3e38f, 100.0f), 3e38f);
 }
 
