@@ -14,7 +14,7 @@ namespace fuzz {
 // with the reference reading.
 void Check_Reading(std::string_view bytes);
 
-// Runs one whole dialogue of the deliverable on the bytes as standard input,
+// Runs one whole dialogue of the program on the bytes as standard input,
 // its output kept in memory and cut off past a limit, and checks how the run
 // ended and what it wrote.
 void Check_Dialogue(const taxtable::Deliverable& d, std::string_view bytes);

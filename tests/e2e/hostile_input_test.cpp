@@ -7,21 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue_texts.hpp"
 #include "run_program.hpp"
 
 namespace {
-
-const std::string Opening = "\nINPUT PART\n==========\n";
-const std::string First_Prompt = "Enter first price: ";
-const std::string First_Error = "ERROR: First price must be at least 0 (zero) SEK\n";
 
 // The four values of the catalogue's first dialogue, which every program
 // accepts.
 const char* const Good[4] = {"10", "15", "0.5", "10"};
 
-std::string Dialogue(const std::string& first = Good[0]) {
-  return first + "\n" + Good[1] + "\n" + Good[2] + "\n" + Good[3] + "\n\n";
-}
+// The good dialogue, with another first line if given.
+std::string Good_Dialogue(const std::string& first = Good[0]) { return Dialogue(first, Good[1], Good[2], Good[3]); }
 
 // The first n good values, each on its line: the run stops at prompt n.
 std::string Good_Prefix(int n) {
@@ -82,7 +78,7 @@ TEST(Hostile_Bytes, AfterANumberAreDroppedWithTheLine) {
   const std::string junk[] = {std::string("\0\0", 2), "\x80\xfe\xff", "\r", std::string(" \0 abc \xff\t", 9),
                               "\xc3\xa9\xe2\x82\xac"};
   for (const auto& program : All_Programs) {
-    Program_Result clean = Run_Program(program, Dialogue());
+    Program_Result clean = Run_Program(program, Good_Dialogue());
     ASSERT_EQ(clean.Status, 0) << program;
     for (const auto& j : junk) {
       std::string in;
@@ -148,10 +144,10 @@ TEST(Long_Numbers, ReadAsTheirRoundedValues) {
   for (const auto& program : All_Programs) {
     Program_Result at_prompt = Run_Program(program, "");
     for (const auto& c : cases) {
-      auto r = Run_Program(program, Dialogue(c.Line));
+      auto r = Run_Program(program, Good_Dialogue(c.Line));
       std::string what = program + " " + Printable(c.Line);
       if (c.Same_As != nullptr) {
-        Expect_Same_Run(r, Run_Program(program, Dialogue(c.Same_As)), what);
+        Expect_Same_Run(r, Run_Program(program, Good_Dialogue(c.Same_As)), what);
       } else {
         EXPECT_EQ(r.Out, at_prompt.Out) << what;
         EXPECT_EQ(r.Err, Report(program, "Data_Error")) << what;
@@ -172,11 +168,11 @@ TEST(Refused_Values, ThousandsInARow) {
   for (const auto& program : All_Programs) {
     if (no_reask.count(program) != 0) continue;
     const bool silent = program == "quorvel_1100";
-    Program_Result clean = Run_Program(program, Dialogue());
+    Program_Result clean = Run_Program(program, Good_Dialogue());
     std::string want = Opening;
-    for (int i = 0; i < N; ++i) want += silent ? First_Prompt : First_Prompt + First_Error;
+    for (int i = 0; i < N; ++i) want += silent ? First_Prompt : First_Prompt + Input_Errors[0];
     want += clean.Out.substr(Opening.size());
-    auto r = Run_Program(program, refused + Dialogue());
+    auto r = Run_Program(program, refused + Good_Dialogue());
     EXPECT_TRUE(r.Out == want) << program;  // not printed: hundreds of KiB
     EXPECT_EQ(r.Err, "") << program;
     EXPECT_EQ(r.Status, 0) << program;
@@ -227,7 +223,7 @@ TEST(Stuck_Price, StrideThatCannotMoveThePrice) {
 TEST(Start, ArgumentsAndEmptyEnvironmentAreIgnored) {
   const std::vector<std::string> args = {"--help", "-v", "", "quorvel_0100", "10", std::string("\xff")};
   for (const auto& program : All_Programs) {
-    for (const std::string& in : {Dialogue(), std::string("10\nabc\n")}) {
+    for (const std::string& in : {Good_Dialogue(), std::string("10\nabc\n")}) {
       Program_Result plain = Run_Program(program, in);
       Expect_Same_Run(Run_Program(program, in, args), plain, program + " with arguments");
       Expect_Same_Run(Run_Program(program, in, {}, true), plain, program + " under env -i");

@@ -137,10 +137,6 @@ TEST(Reference, AcceptanceAtTheBounds) {
       {3, "-0.001", true},
   };
   const char* good[] = {"5", "5", "1", "10"};
-  const char* errors[] = {"ERROR: First price must be at least 0 (zero) SEK\n",
-                          "ERROR: Last price must be at least as large as first price\n",
-                          "ERROR: Stride must be at least 0.01\n",
-                          "ERROR: Tax percentage must be in interval [0, 100]\n"};
   for (const auto& c : cases) {
     std::string in;
     for (int i = 0; i < 4; ++i) {
@@ -152,7 +148,7 @@ TEST(Reference, AcceptanceAtTheBounds) {
       }
     }
     auto r = Run_Program("quorvel_0100", in + "\n");
-    EXPECT_EQ(r.Out.find(errors[c.Input]) != std::string::npos, c.Refused) << c.Value;
+    EXPECT_EQ(r.Out.find(Input_Errors[c.Input]) != std::string::npos, c.Refused) << c.Value;
     EXPECT_EQ(r.Status, 0) << c.Value;
   }
 }

@@ -1,4 +1,5 @@
 // What each of the sixteen programs does differently.
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -52,7 +53,7 @@ TEST(Catalogue, RowsPerInput) {
 
 // One invalid input at its prompt, then valid ones: what each program does.
 TEST(Catalogue, InvalidInputs) {
-  enum Outcome { Error_And_Ask, Ask_Silently, Error_Then_Unchecked, Accepted };
+  enum Outcome { Error_And_Ask, Own_Error_And_Ask, Ask_Silently, Error_Then_Unchecked, Accepted };
   struct Case {
     int Input;
     const char* Value;
@@ -88,6 +89,7 @@ TEST(Catalogue, InvalidInputs) {
        "-5",
        {{"1100", Ask_Silently},
         {"0010", Error_Then_Unchecked},
+        {"0111", Own_Error_And_Ask},
         {"0000", Accepted},
         {"0011", Accepted},
         {"1110", Accepted}}},
@@ -120,9 +122,9 @@ TEST(Catalogue, InvalidInputs) {
       EXPECT_EQ(asked, 2u) << program << " " << c.Value;
       EXPECT_EQ(error_line, want != Ask_Silently) << program << " " << c.Value;
       EXPECT_EQ(r.Status, 0) << program << " " << c.Value;
-      if (program == "quorvel_0111" && c.Input == 3) {
-        EXPECT_NE(r.Out.find("ERROR: Tax percentage must be at least 0\n"), std::string::npos);
-      }
+      if (want == Ask_Silently) continue;
+      const std::string& error = want == Own_Error_And_Ask ? Tax_Negative_Error : Input_Errors[c.Input];
+      EXPECT_NE(r.Out.find(prompt + error), std::string::npos) << program << " " << c.Value;
     }
   }
 }
@@ -154,10 +156,21 @@ TEST(Checks, QuietZeroStride) {
 
 TEST(Checks, UncheckedValuesReachTheTable) {
   // No checks: -1 above -5 gives no rows; a zero or negative stride one row.
-  EXPECT_EQ(Prices(Run_Program("quorvel_0000", Dialogue("-1", "-5", "0", "150")).Out), std::vector<std::string>{});
-  EXPECT_EQ(Prices(Run_Program("quorvel_0000", Dialogue("1", "5", "0", "10")).Out), std::vector<std::string>{"1.00"});
-  EXPECT_EQ(Prices(Run_Program("quorvel_0000", Dialogue("1", "5", "-1", "10")).Out), std::vector<std::string>{"1.00"});
-  EXPECT_EQ(Prices(Run_Program("quorvel_0001", Dialogue("1", "5", "0", "10")).Out), std::vector<std::string>{"1.00"});
+  const struct {
+    const char* Program;
+    const char* Inputs[4];
+    std::vector<std::string> Prices;
+  } unchecked[] = {
+      {"quorvel_0000", {"-1", "-5", "0", "150"}, {}},
+      {"quorvel_0000", {"1", "5", "0", "10"}, {"1.00"}},
+      {"quorvel_0000", {"1", "5", "-1", "10"}, {"1.00"}},
+      {"quorvel_0001", {"1", "5", "0", "10"}, {"1.00"}},
+  };
+  for (const auto& c : unchecked) {
+    EXPECT_EQ(Prices(Run_Program(c.Program, Dialogue(c.Inputs[0], c.Inputs[1], c.Inputs[2], c.Inputs[3])).Out),
+              c.Prices)
+        << c.Program << " " << c.Inputs[0] << " " << c.Inputs[1] << " " << c.Inputs[2];
+  }
   // Any tax percent, a negative one too.
   EXPECT_EQ(Table_Rows(Run_Program("quorvel_1110", Dialogue("10", "10", "1", "-5")).Out),
             "       10.00            -0.50                9.50\n");
@@ -177,6 +190,17 @@ TEST(Checks, UncheckedValuesReachTheTable) {
                        Closing);
 }
 
+// The prices from first to last in steps of 0.5, as the rows write them.
+std::vector<std::string> Half_Steps(double first, double last) {
+  std::vector<std::string> prices;
+  for (double p = first; p <= last; p += 0.5) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", p);
+    prices.emplace_back(text);
+  }
+  return prices;
+}
+
 // The row forms, by program, on the same inputs.
 TEST(Row_Stepping, CountsAndPrices) {
   struct Case {
@@ -184,7 +208,7 @@ TEST(Row_Stepping, CountsAndPrices) {
     std::vector<std::string> Inclusive, Exclusive, Floor, Round;
   };
   const Case cases[] = {
-      {{"10", "15", "0.5", "10"}, {}, {}, {}, {}},
+      {{"10", "15", "0.5", "10"}, Half_Steps(10, 15), Half_Steps(10, 14.5), Half_Steps(10, 15), Half_Steps(10, 15)},
       {{"5", "5", "0.5", "10"}, {"5.00"}, {}, {"5.00"}, {"5.00"}},
       {{"10", "11", "0.6", "20"},
        {"10.00", "10.60"},
@@ -210,7 +234,6 @@ TEST(Row_Stepping, CountsAndPrices) {
   };
   for (const auto& c : cases) {
     std::string in = Dialogue(c.Inputs[0], c.Inputs[1], c.Inputs[2], c.Inputs[3]);
-    if (c.Inclusive.empty()) continue;
     EXPECT_EQ(Prices(Run_Program("quorvel_0100", in).Out), c.Inclusive) << in;
     EXPECT_EQ(Prices(Run_Program("quorvel_1101", in).Out), c.Exclusive) << in;
     EXPECT_EQ(Prices(Run_Program("quorvel_1010", in).Out), c.Floor) << in;

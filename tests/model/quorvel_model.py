@@ -15,6 +15,8 @@ where the programs round is an explicit call of the rounding below.  Python
 floats are never used for a value.
 """
 
+import os
+import re
 import sys
 from fractions import Fraction
 
@@ -473,55 +475,34 @@ class Profile(object):
 RWM, RS, R1, NC = ("Reask_With_Message", "Reask_Silently", "Retry_Once",
                    "No_Checks")
 
-PROGRAMS = {
-    "quorvel_0000": Profile(NC, None, None, "Accumulate_Inclusive",
-                            "Single_Precision", "Aligned_Layout", False),
-    "quorvel_0001": Profile(RWM, "Not_Negative", "Zero_To_Hundred",
-                            "Accumulate_Inclusive", "Single_Precision",
-                            "Aligned_Layout", False),
-    "quorvel_0010": Profile(R1, "Positive", "Zero_To_Hundred",
-                            "Accumulate_Inclusive", "Single_Precision",
-                            "Aligned_Layout", False),
-    "quorvel_0011": Profile(NC, None, None, None, "Single_Precision", None,
-                            True),
-    "quorvel_0100": Profile(RWM, "At_Least_Hundredth", "Zero_To_Hundred",
-                            "Accumulate_Inclusive", "Single_Precision",
-                            "Aligned_Layout", False),
-    "quorvel_0101": Profile(RWM, "At_Least_Hundredth", "Zero_To_Hundred",
-                            "Accumulate_Inclusive", "Single_Precision",
-                            "Padded_Layout", False),
-    "quorvel_0110": Profile(RWM, None, "Zero_To_Hundred", "Cent_Steps",
-                            "Cents", "Cent_Layout", False,
-                            {"first": 29, "last": 39, "stride": 49,
-                             "tax": 73}),
-    "quorvel_0111": Profile(RWM, "At_Least_Hundredth", "Not_Negative",
-                            "Accumulate_Inclusive", "Single_Precision",
-                            "Aligned_Layout", False),
-    "quorvel_1000": Profile(RWM, "At_Least_Hundredth", "Zero_To_Hundred",
-                            "Counted_Round_Accumulate", "Single_Precision",
-                            "Aligned_Layout", False, {"count": 65}),
-    "quorvel_1001": Profile(RWM, "Positive_Quiet_Zero", "Zero_To_Hundred",
-                            "Accumulate_Inclusive", "Single_Precision",
-                            "Aligned_Layout", False),
-    "quorvel_1010": Profile(RWM, "At_Least_Hundredth", "Zero_To_Hundred",
-                            "Counted_Floor_Multiply", "Single_Precision",
-                            "Aligned_Layout", False, {"count": 66}),
-    "quorvel_1011": Profile(RWM, "At_Least_Hundredth", "Zero_To_Hundred",
-                            "Counted_Floor_Accumulate", "Single_Precision",
-                            "Aligned_Layout", False, {"count": 65}),
-    "quorvel_1100": Profile(RS, None, "Zero_To_Hundred", "Cent_Steps",
-                            "Cents", "Aligned_Layout", False,
-                            {"first": 29, "last": 38, "stride": 47}),
-    "quorvel_1101": Profile(RWM, "At_Least_Hundredth", "Zero_To_Hundred",
-                            "Accumulate_Exclusive", "Single_Precision",
-                            "Aligned_Layout", False),
-    "quorvel_1110": Profile(RWM, "At_Least_Hundredth", "Any_Value",
-                            "Accumulate_Inclusive", "Single_Precision",
-                            "Aligned_Layout", False),
-    "quorvel_1111": Profile(RWM, "At_Least_Hundredth", "Zero_To_Hundred",
-                            "Counted_Round_Multiply", "Single_Precision",
-                            "Aligned_Layout", False, {"count": 66}),
-}
+# The catalogue of the programs (each one's name, its choices and its failure
+# places) is read from the project's one table of the programs, so that the
+# names are written in one place; everything the choices mean is the
+# model's own.
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                     "programs", "deliverables.hpp")
+_PLACE_KEYS = {"First_Cents_Line": "first", "Last_Cents_Line": "last",
+               "Stride_Cents_Line": "stride", "Tax_Cents_Line": "tax",
+               "Row_Count_Line": "count"}
+
+
+def _read_catalogue(path):
+    text = open(path).read()
+    programs = {}
+    for block in re.split(r'(?=\.Name = "\w+",)', text)[1:]:
+        name = re.match(r'\.Name = "(\w+)"', block).group(1)
+        field = dict(re.findall(r"\.(\w+) = \w+_Kind::(\w+)", block))
+        canned = re.search(r"\.Canned_Table = (true|false)", block).group(1)
+        lines = {_PLACE_KEYS[k]: int(v) for k, v in
+                 re.findall(r"\.(\w+_Line) = (\d+)", block)}
+        programs[name] = Profile(field["Check_Policy"], field["Stride_Check"],
+                                 field["Tax_Check"], field["Row_Stepping"],
+                                 field["Arithmetic"], field["Row_Layout"],
+                                 canned == "true", lines)
+    return programs
+
+
+PROGRAMS = _read_catalogue(TABLE)
 
 # ---------------------------------------------------------------------------
 # Dialogue texts
