@@ -13,7 +13,7 @@ PRESET ?= default
 BUILD_DIR = build
 
 # The program names, read from the one table of the programs.
-PROGRAMS := $(shell sed -n 's/^ *\.Name = "\([a-z_0-9]*\)",.*/\1/p' programs/deliverables.hpp)
+PROGRAMS := $(shell sed -n 's/^ *{"\([a-z_0-9]*\)", {.*/\1/p' programs/deliverables.hpp)
 
 .PHONY: all build run test setup clean sanitize fuzz
 

@@ -481,24 +481,25 @@ RWM, RS, R1, NC = ("Reask_With_Message", "Reask_Silently", "Retry_Once",
 # model's own.
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                      "programs", "deliverables.hpp")
-_PLACE_KEYS = {"First_Cents_Line": "first", "Last_Cents_Line": "last",
-               "Stride_Cents_Line": "stride", "Tax_Cents_Line": "tax",
-               "Row_Count_Line": "count"}
+_RECORD = re.compile(
+    r'^ *\{"(\w+)", \{P::(\w+), +S::(\w+), +T::(\w+), +R::(\w+), +A::(\w+), +'
+    r'L::(\w+), +(true|false)\}, +\{([0-9, ]*)\}\},$', re.M)
+_PLACE_KEYS = ("first", "last", "stride", "tax", "count")
 
 
 def _read_catalogue(path):
+    """One Profile per record: name, the seven choices, the failure places
+    (first, last and stride in hundredths, tax in hundredths, row count)."""
     text = open(path).read()
     programs = {}
-    for block in re.split(r'(?=\.Name = "\w+",)', text)[1:]:
-        name = re.match(r'\.Name = "(\w+)"', block).group(1)
-        field = dict(re.findall(r"\.(\w+) = \w+_Kind::(\w+)", block))
-        canned = re.search(r"\.Canned_Table = (true|false)", block).group(1)
-        lines = {_PLACE_KEYS[k]: int(v) for k, v in
-                 re.findall(r"\.(\w+_Line) = (\d+)", block)}
-        programs[name] = Profile(field["Check_Policy"], field["Stride_Check"],
-                                 field["Tax_Check"], field["Row_Stepping"],
-                                 field["Arithmetic"], field["Row_Layout"],
+    for m in _RECORD.finditer(text):
+        name, policy, stride, tax, stepping, arith, layout, canned = m.groups()[:8]
+        places = [int(v) for v in m.group(9).split(",") if v.strip()]
+        lines = {k: v for k, v in zip(_PLACE_KEYS, places) if v != 0}
+        programs[name] = Profile(policy, stride, tax, stepping, arith, layout,
                                  canned == "true", lines)
+    if len(programs) != len(re.findall(r'^ *\{"', text, re.M)):
+        raise RuntimeError("a record of %s that the model cannot read" % path)
     return programs
 
 

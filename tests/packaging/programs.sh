@@ -3,7 +3,7 @@ quorvel_table="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/programs/deli
 
 # The program names, one a line, read from the one table of the programs.
 quorvel_programs() {
-  sed -n 's/^ *\.Name = "\([a-z_0-9]*\)",.*/\1/p' "$quorvel_table"
+  sed -n 's/^ *{"\([a-z_0-9]*\)", {.*/\1/p' "$quorvel_table"
 }
 
 # What an installation holds, relative to its prefix, one path a line, sorted.
