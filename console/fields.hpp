@@ -154,7 +154,8 @@ char* Format_Hundredths(char* p, std::uint64_t hundredths, bool negative, int Fo
 
 template <int Fore>
 inline char* Format_Hundredths(char* p, std::uint64_t hundredths, bool negative) {
-  if (hundredths < detail::Hundredths_Bound<Fore>(negative)) return detail::Hundredths_In_Fore<Fore>(p, hundredths, negative);
+  if (hundredths < detail::Hundredths_Bound<Fore>(negative))
+    return detail::Hundredths_In_Fore<Fore>(p, hundredths, negative);
   return Format_Hundredths(p, hundredths, negative, Fore);
 }
 

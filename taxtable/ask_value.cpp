@@ -35,7 +35,8 @@ Message_Catalogue::Text Error_Of(const Variant_Profile& p, Input input) {
     case Input::First_Price: return Catalogue::First_Error;
     case Input::Last_Price: return Catalogue::Last_Error;
     case Input::Stride: return Catalogue::Stride_Error;
-    case Input::Tax_Percent: return p.Tax_Check == Tax_Check_Kind::Not_Negative ? Catalogue::Tax_Negative_Error : Catalogue::Tax_Error;
+    case Input::Tax_Percent:
+      return p.Tax_Check == Tax_Check_Kind::Not_Negative ? Catalogue::Tax_Negative_Error : Catalogue::Tax_Error;
   }
   return {};
 }

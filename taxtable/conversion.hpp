@@ -35,9 +35,7 @@ inline float Tax_Of(float price, float tax_percent) {
 }
 
 // Stops the run with a Check_Error of the conversion.
-[[noreturn]] inline void Fail_Check(Conversion conversion) {
-  throw console::Check_Error{static_cast<int>(conversion)};
-}
+[[noreturn]] inline void Fail_Check(Conversion conversion) { throw console::Check_Error{static_cast<int>(conversion)}; }
 
 // The nearest integer, halves away from zero, of a value tested against
 // [-2^31, 2^31) first; a value outside stops the run with a Check_Error of

@@ -57,7 +57,8 @@ void Write_Counted_Rows(const Variant_Profile& profile, const Table_Inputs& in) 
   const float stride = in.Stride;
   const float percent = in.Tax_Percent;
   const Row_Layout_Kind layout = profile.Row_Layout;
-  if (stepping == Row_Stepping_Kind::Counted_Floor_Accumulate || stepping == Row_Stepping_Kind::Counted_Round_Accumulate) {
+  if (stepping == Row_Stepping_Kind::Counted_Floor_Accumulate ||
+      stepping == Row_Stepping_Kind::Counted_Round_Accumulate) {
     float price = in.First_Price;
     for (std::int64_t k = 0; k < count; ++k) {
       Write_Price_Row(layout, price, percent);
@@ -69,7 +70,8 @@ void Write_Counted_Rows(const Variant_Profile& profile, const Table_Inputs& in) 
   // precision from its 64-bit-significand sum; row 0 included.
   if (Sums_Exact_In_Double(in.First_Price, stride, count)) {
     const double first = in.First_Price;
-    for (std::int64_t k = 0; k < count; ++k) Write_Price_Row(layout, Multiplied_Price_In_Double(k, stride, first), percent);
+    for (std::int64_t k = 0; k < count; ++k)
+      Write_Price_Row(layout, Multiplied_Price_In_Double(k, stride, first), percent);
     return;
   }
   const Extended first = in.First_Price;

@@ -61,7 +61,8 @@ TEST(To_Integer, NearestHalvesAwayFromZeroWithinRange) {
       {2147483647.4L, 2147483647},
       {-2147483648.0L, -2147483648LL},
   };
-  for (const auto& c : cases) EXPECT_EQ(To_Integer(c.Value, Conversion::Row_Count), c.Result) << static_cast<double>(c.Value);
+  for (const auto& c : cases)
+    EXPECT_EQ(To_Integer(c.Value, Conversion::Row_Count), c.Result) << static_cast<double>(c.Value);
   EXPECT_THROW(To_Integer(2147483648.0L, Conversion::Row_Count), console::Check_Error);
   EXPECT_THROW(To_Integer(-2147483648.5L, Conversion::Row_Count), console::Check_Error);
 }

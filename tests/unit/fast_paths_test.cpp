@@ -142,8 +142,8 @@ void Expect_Same_Cent_Field(std::int64_t cents) {
 }
 
 TEST(Fast_Cent_Field, SameTextAsTheGeneralForm) {
-  std::vector<std::int64_t> values = {0,  1,    9,     10,          99,         100,      101, 2147483647, 4294967294,
-                                     -1, -9,   -10,   -101,        -2147483648, INT64_MAX, INT64_MIN};
+  std::vector<std::int64_t> values = {0,          1,  9,  10,  99,   100,         101,       2147483647,
+                                      4294967294, -1, -9, -10, -101, -2147483648, INT64_MAX, INT64_MIN};
   for (std::int64_t p = 10; p > 0 && p < INT64_MAX / 10; p *= 10) {
     values.push_back(p - 1);
     values.push_back(p);
@@ -211,7 +211,8 @@ TEST(Prices_In_Double, SameStoredPriceWhereTheSumsAreExact) {
 void Expect_Same_Cent_Tax(std::int64_t price, float fraction) {
   taxtable::Cent_Tax_Rate rate;
   ASSERT_TRUE(taxtable::Exact_Cent_Tax_Rate(fraction, rate)) << fraction;
-  ASSERT_EQ(taxtable::Cent_Tax(price, rate), taxtable::To_Integer(static_cast<Extended>(price) * fraction, taxtable::Conversion::Tax_Cents))
+  ASSERT_EQ(taxtable::Cent_Tax(price, rate),
+            taxtable::To_Integer(static_cast<Extended>(price) * fraction, taxtable::Conversion::Tax_Cents))
       << price << " x " << fraction;
 }
 
