@@ -12,6 +12,7 @@
 
 const std::vector<std::string> All_Programs = [] {
   std::vector<std::string> names;
+  names.reserve(taxtable::All_Deliverables.size());
   for (const auto& d : taxtable::All_Deliverables) names.emplace_back(d.Name);
   return names;
 }();
