@@ -19,7 +19,8 @@ fi
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
   targets=(reader)
-  for f in programs/quorvel_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
+  # Every program of the one table of the programs.
+  mapfile -t -O 1 targets < <(sed -n 's/^ *{"\([a-z_0-9]*\)", {.*/\1/p' programs/deliverables.hpp)
 fi
 
 build=build-fuzz
