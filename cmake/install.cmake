@@ -13,7 +13,9 @@ install(TARGETS ${QUORVEL_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # each NAME as a further page name, a symbolic link to it.
 find_program(QUORVEL_GZIP gzip REQUIRED)
 set(QUORVEL_MAN_DIR ${CMAKE_INSTALL_MANDIR}/man1)
+# The tests render each page so installed and run its examples.
 function(quorvel_install_man_page page)
+  set_property(GLOBAL APPEND PROPERTY QUORVEL_MAN_PAGES ${page})
   get_filename_component(name ${page} NAME)
   set(dir ${CMAKE_BINARY_DIR}/man)
   add_custom_command(
