@@ -15,6 +15,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 for preset in "$@"; do
+  start=$SECONDS
   echo "== $preset: build"
   if ! cmake --preset "$preset" >"$log" 2>&1; then
     cat "$log" >&2
@@ -27,8 +28,10 @@ for preset in "$@"; do
     status=1
     continue
   fi
-  echo "== $preset: tests"
+  echo "== $preset: tests (built in $((SECONDS - start)) s)"
+  start=$SECONDS
   ctest --preset "$preset" -j"$jobs" | tee "$log"
+  echo "== $preset: tests ran in $((SECONDS - start)) s"
   # ctest closes with "100% tests passed, 0 tests failed out of 74".
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
   if [ -z "$summary" ]; then
