@@ -3,7 +3,7 @@
 #   make test                         set up, build, run every test, sum up
 #   make bench                        set up, build and run the benchmarks
 # Shipping and style:
-#   make install [PREFIX=/usr/local]  install the programs and the manual page
+#   make install [PREFIX=/usr/local]  install the programs, the manual page and the docs
 #   make package                      build the Debian package build/quorvel_*.deb
 #   make format                       rewrite the C++ files in the house style
 #   make lint                         check the style: clang-format and clang-tidy
@@ -37,7 +37,7 @@ run:
 	  *) echo "Unknown program '$(PROGRAM)'; one of: $(PROGRAMS)" >&2; exit 2 ;; esac
 	@bash tools/setup.sh build
 	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then \
-	  echo "Building the programs into $(BUILD_DIR)/bin (about a minute, once)..."; \
+	  echo "Building the programs into $(BUILD_DIR)/bin..."; \
 	  mkdir -p $(BUILD_DIR); \
 	  cmake --preset default -DQUORVEL_TESTS=OFF >$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }; \
 	elif ! cmake --build $(BUILD_DIR) --target programs -- -n 2>/dev/null | grep -q 'no work to do'; then \
