@@ -23,16 +23,19 @@ feed() { # ending program: the input of that ending
 }
 
 run() { # ending program: runs one program and prints "peak/status"
-  local tmp status=0 input=/dev/stdin output=/dev/null
+  local tmp status=0 output=/dev/null
   case $1:$2 in
     Check_Error:*/quorvel_0110 | Check_Error:*/quorvel_1100 | Check_Error:*/quorvel_1000) ;;
     Check_Error:*/quorvel_1010 | Check_Error:*/quorvel_1011 | Check_Error:*/quorvel_1111) ;;
     Check_Error:*) echo -; return ;;
     Output_Error:*) output=/dev/full ;;
-    Input_Error:*) input=/ ;;
   esac
   tmp=$(mktemp)
-  feed "$1" "$2" | /usr/bin/time -f %M -o "$tmp" "$2" <"$input" >"$output" 2>/dev/null || status=$?
+  if [ "$1" = Input_Error ]; then
+    /usr/bin/time -f %M -o "$tmp" "$2" </ >"$output" 2>/dev/null || status=$?
+  else
+    feed "$1" "$2" | /usr/bin/time -f %M -o "$tmp" "$2" >"$output" 2>/dev/null || status=$?
+  fi
   echo "$(tail -1 "$tmp")/$status"
   rm -f "$tmp"
 }

@@ -5,7 +5,7 @@
 # the status is 1 when a build or a test failed.
 #   tools/test.sh [PRESET...]
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 [ $# -gt 0 ] || set -- default sanitize
 jobs=$(nproc)
 passed=0
