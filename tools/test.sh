@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures, builds and runs the test suite of each preset given (default:
 # default, then sanitize), then sums them up in one last line,
-# "N passed, N failed". Every suite runs even when an earlier one failed;
-# the status is 1 when a build or a test failed.
+# "N passed, N failed", where a suite whose build failed counts as one
+# failure. Every suite runs even when an earlier one failed; the status is 1
+# when a build or a test failed.
 #   tools/test.sh [PRESET...]
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
@@ -20,11 +21,13 @@ for preset in "$@"; do
   if ! cmake --preset "$preset" >"$log" 2>&1; then
     cat "$log" >&2
     echo "== $preset: configuration failed" >&2
+    failed=$((failed + 1))
     status=1
     continue
   fi
   if ! cmake --build --preset "$preset" -j"$jobs"; then
     echo "== $preset: build failed" >&2
+    failed=$((failed + 1))
     status=1
     continue
   fi
