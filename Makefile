@@ -1,10 +1,10 @@
 # The two commands of the README:
-#   make run [PROGRAM=quorvel_1011]   set up, build, and start a program
-#   make test                         set up, build, and run every test
+#   make run [PROGRAM=quorvel_1011]   set up, build the programs, and start one
+#   make test                         set up, build, run every test, sum up
 # Speed:
 #   make bench                        set up, build and run the benchmarks
 # Shipping and style:
-#   make install [PREFIX=/usr/local]  install the programs and the manual page
+#   make install [PREFIX=/usr/local]  install the programs, the manual page and the docs
 #   make package                      build the Debian package build/quorvel_*.deb
 #   make format                       rewrite the C++ files in the house style
 #   make lint                         check the style: clang-format and clang-tidy
@@ -26,21 +26,32 @@ build: setup
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j$$(nproc)
 
-run: build
+# Quiet when there is nothing to build: the program name is checked first,
+# only the packages for building are installed, only the programs are built
+# (target "programs", no tests), and the build's output goes to a log that is
+# shown only when the build fails.
+RUN_LOG = $(BUILD_DIR)/programs-build.log
+run:
 	@case " $(PROGRAMS) " in *" $(PROGRAM) "*) ;; \
 	  *) echo "Unknown program '$(PROGRAM)'; one of: $(PROGRAMS)" >&2; exit 2 ;; esac
+	@bash tools/setup.sh build
+	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then \
+	  echo "Building the programs into $(BUILD_DIR)/bin..."; \
+	  mkdir -p $(BUILD_DIR); \
+	  cmake --preset default -DQUORVEL_TESTS=OFF >$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }; \
+	elif ! cmake --build $(BUILD_DIR) --target programs -- -n 2>/dev/null | grep -q 'no work to do'; then \
+	  echo "Building the programs into $(BUILD_DIR)/bin..."; fi
+	@cmake --build $(BUILD_DIR) --target programs -j$$(nproc) >$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
 	@exec $(BUILD_DIR)/bin/$(PROGRAM)
 
-test: build
-	@ctest --preset $(PRESET) -j$$(nproc)
-	@$(MAKE) --no-print-directory sanitize
+# Both suites, then one line that sums them up: "N passed, N failed".
+test: setup
+	@bash tools/test.sh default sanitize
 
 # The whole suite once more, everything built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang++, build-sanitize/).
 sanitize: setup
-	@cmake --preset sanitize >/dev/null
-	@cmake --build --preset sanitize -j$$(nproc)
-	@ctest --preset sanitize -j$$(nproc)
+	@bash tools/test.sh sanitize
 
 # The libFuzzer targets (clang++, build-fuzz/), each for FUZZ_SECONDS;
 # fuzz/run.sh runs chosen targets for chosen times.

@@ -1,18 +1,51 @@
 # What "cmake --install" (and the Debian package) puts in place: the sixteen
-# programs in bin/ and the manual page quorvel(1) in share/man/man1/, with one
-# page name per program that is a symbolic link to quorvel.1. Nothing else:
-# no libraries, headers or tests.
+# programs in bin/; the manual page quorvel(1), compressed, in
+# share/man/man1/, with one page name per program that is a symbolic link to
+# it; and the README and the copyright file in share/doc/quorvel/. Nothing
+# else: no libraries, headers or tests. The package adds its changelog and
+# lintian overrides (cmake/package.cmake).
 include(GNUInstallDirs)
 
 install(TARGETS ${QUORVEL_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# quorvel_install_man_page(PAGE [NAME...]): installs the man(7) source PAGE
+# of section 1 compressed (gzip -9n, built in man/ of the build tree), and
+# each NAME as a further page name, a symbolic link to it.
+find_program(QUORVEL_GZIP gzip REQUIRED)
 set(QUORVEL_MAN_DIR ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvel.1 DESTINATION ${QUORVEL_MAN_DIR})
+# The tests render each page so installed and run its examples.
+function(quorvel_install_man_page page)
+  set_property(GLOBAL APPEND PROPERTY QUORVEL_MAN_PAGES ${page})
+  get_filename_component(name ${page} NAME)
+  set(dir ${CMAKE_BINARY_DIR}/man)
+  add_custom_command(
+    OUTPUT ${dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${dir}/${name}
+    COMMAND ${QUORVEL_GZIP} -9nf ${dir}/${name}
+    DEPENDS ${page}
+    VERBATIM)
+  add_custom_target(man_${name} ALL DEPENDS ${dir}/${name}.gz)
+  install(FILES ${dir}/${name}.gz DESTINATION ${QUORVEL_MAN_DIR})
+  file(MAKE_DIRECTORY ${dir}/links)
+  foreach(link IN LISTS ARGN)
+    file(CREATE_LINK ${name}.gz ${dir}/links/${link}.1.gz SYMBOLIC)
+    install(FILES ${dir}/links/${link}.1.gz DESTINATION ${QUORVEL_MAN_DIR})
+  endforeach()
+endfunction()
 
-# The page names, made once in the build tree and installed as links.
-set(quorvel_page_links ${CMAKE_BINARY_DIR}/man-links)
-file(MAKE_DIRECTORY ${quorvel_page_links})
-foreach(program IN LISTS QUORVEL_PROGRAMS)
-  file(CREATE_LINK quorvel.1 ${quorvel_page_links}/${program}.1 SYMBOLIC)
-  install(FILES ${quorvel_page_links}/${program}.1 DESTINATION ${QUORVEL_MAN_DIR})
-endforeach()
+quorvel_install_man_page(${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvel.1 ${QUORVEL_PROGRAMS})
+
+# The README, and the licence as a machine-readable copyright file.
+set(QUORVEL_MAINTAINER "the quorvel authors <quorvel@example.org>"
+    CACHE STRING "Name and address of the maintainer, for the package and its changelog and copyright file")
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE license)
+# The text after the copyright line, each line indented by one space and an
+# empty line written as " ." (the form of a licence in that file).
+string(REGEX REPLACE "^.*Copyright \\(c\\)[^\n]*\n\n" "" license "${license}")
+string(REGEX REPLACE "\n+$" "" license "${license}")
+string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+string(REPLACE "\n" "\n " license "${license}")
+set(QUORVEL_LICENSE_TEXT " ${license}")
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/doc/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

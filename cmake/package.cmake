@@ -1,8 +1,11 @@
-# "make package": a Debian package of what cmake/install.cmake installs.
+# "make package": a Debian package of what cmake/install.cmake installs, with
+# the Debian changelog and the lintian overrides (component Debian, which
+# "cmake --install" leaves out).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "quorvel maintainers <maintainers@users.noreply.c-seed-e59b07af.example>")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_PACKAGE_CONTACT "${QUORVEL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sixteen small console programs that print a tax table")
 set(CPACK_PACKAGE_DESCRIPTION
     "Each program asks for a first price, a last price, a stride and a tax percent,
@@ -19,4 +22,17 @@ set(CPACK_STRIP_FILES ON)
 # shared library, and the package depends on nothing; with
 # -DQUORVEL_STATIC=OFF it depends on libc6, libgcc-s1 and libstdc++6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  COMMAND ${QUORVEL_GZIP} -9nkf ${CMAKE_BINARY_DIR}/doc/changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian
+  VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvel COMPONENT Debian EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};quorvel;ALL;/" "${CMAKE_BINARY_DIR};quorvel;Debian;/")
 include(CPack)

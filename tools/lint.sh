@@ -45,12 +45,17 @@ json.dump(entries, open(sys.argv[1], "w"))
 PY
 # Sources missing from the compilation database (for instance those of an
 # option that is off) borrow the flags of their nearest neighbour in it.
+# One clang-tidy a core; each source's line "[k/N] path" is printed when it
+# is done, its findings below it.
 mapfile -t sources < <(printf '%s\n' "${files[@]}" | grep -E '\.(cpp|cc)$')
-echo "clang-tidy: ${#sources[@]} sources"
-printf '%s\0' "${sources[@]}" |
-  xargs -0 -n 1 -P "$(nproc)" sh -c \
-    'out=$(clang-tidy -p "$0" --quiet --extra-arg=-Wno-unknown-warning-option "$1" 2>&1) ||
-       { printf "%s\n" "$out" | grep -v "warnings generated" >&2; exit 1; }' "$db" ||
+jobs=$(nproc)
+echo "clang-tidy: ${#sources[@]} sources, $jobs at a time"
+for i in "${!sources[@]}"; do
+  printf '%s\0%s\0' "[$((i + 1))/${#sources[@]}]" "${sources[$i]}"
+done |
+  xargs -0 -n 2 -P "$jobs" sh -c \
+    'out=$(clang-tidy -p "$0" --quiet --extra-arg=-Wno-unknown-warning-option "$2" 2>&1) && echo "$1 $2" ||
+       { printf "%s %s\n%s\n" "$1" "$2" "$(printf "%s\n" "$out" | grep -v "warnings generated")" >&2; exit 1; }' "$db" ||
   status=1
 
 [ "$status" -eq 0 ] && echo "lint: clean" || echo "lint: failed (make format rewrites the layout; tidy findings are fixed by hand)" >&2

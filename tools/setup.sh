@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing)
-# needs, when they are missing. As root it runs apt-get; otherwise it prints
-# the one command to run.
+# Installs the Debian packages that building the programs (and, with a mode,
+# testing, benchmarking, fuzzing, packaging or checking the style) needs, when
+# they are missing. As root it runs apt-get; otherwise it prints the one
+# command to run. Silent when nothing is missing.
 set -euo pipefail
 
-packages=(cmake g++ make)
+# The presets generate for Ninja.
+packages=(cmake g++ make ninja-build)
 case "${1:-build}" in
   # The tests run a second time under the sanitizers, built with clang++.
   test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev) ;;
-  package) packages+=(dpkg-dev file) ;;
+  package) packages+=(dpkg-dev file lintian) ;;
   lint) packages+=(clang-format clang-tidy clang libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
   build) ;;
   *) echo "usage: $0 [build|test|bench|fuzz|package|lint]" >&2; exit 2 ;;

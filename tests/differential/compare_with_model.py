@@ -3,9 +3,10 @@
 dialogues and compares standard output, standard error and exit status byte
 for byte. Deterministic for a given seed.
 
-usage: compare_with_model.py BIN_DIR [--cases N] [--seed S]
+usage: compare_with_model.py BIN_DIR [--cases N] [--seed S] [--jobs J]
 """
 import argparse
+import multiprocessing
 import os
 import random
 import subprocess
@@ -114,36 +115,53 @@ def run_limited(path, data, limit=200000):
         return bytes(out), stderr.read(), status
 
 
+def compare_case(job):
+    """Runs one dialogue through every program and the model; returns the
+    case's counts and the reports of its mismatches."""
+    bin_dir, i, data = job
+    passed = failed = skipped = 0
+    reports = []
+    for program in PROGRAMS:
+        # Tables of many thousands of rows are left to the end-to-end
+        # tests: the model takes its time over every row.
+        got = run_limited(os.path.join(bin_dir, program), data)
+        if got is None:
+            skipped += 1
+            continue
+        want = quorvel_model.run(program, data)
+        if got == want:
+            passed += 1
+            continue
+        failed += 1
+        report = ["MISMATCH %s case %d input %r" % (program, i, data)]
+        if got[0] != want[0]:
+            a, b = got[0].decode("latin-1"), want[0].decode("latin-1")
+            k = next((j for j in range(min(len(a), len(b))) if a[j] != b[j]), min(len(a), len(b)))
+            report.append("  stdout differs at %d: program %r / model %r" % (k, a[k - 80:k + 80], b[k - 80:k + 80]))
+        if got[1:] != want[1:]:
+            report.append("  program: %r %d / model: %r %d" % (got[1], got[2], want[1], want[2]))
+        reports.append("\n".join(report))
+    return passed, failed, skipped, reports
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("bin_dir")
     ap.add_argument("--cases", type=int, default=200)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="worker processes (default: one a core)")
     args = ap.parse_args()
     rng = random.Random(args.seed)
-    passed = failed = skipped = 0
-    for i in range(args.cases):
-        data = dialogue(rng)
-        for program in PROGRAMS:
-            # Tables of many thousands of rows are left to the end-to-end
-            # tests: the model takes its time over every row.
-            got = run_limited(os.path.join(args.bin_dir, program), data)
-            if got is None:
-                skipped += 1
-                continue
-            want = quorvel_model.run(program, data)
-            if got == want:
-                passed += 1
-                continue
-            failed += 1
-            if failed <= 5:
-                print("MISMATCH %s case %d input %r" % (program, i, data))
-                if got[0] != want[0]:
-                    a, b = got[0].decode("latin-1"), want[0].decode("latin-1")
-                    k = next((j for j in range(min(len(a), len(b))) if a[j] != b[j]), min(len(a), len(b)))
-                    print("  stdout differs at %d: program %r / model %r" % (k, a[k - 80:k + 80], b[k - 80:k + 80]))
-                if got[1:] != want[1:]:
-                    print("  program: %r %d / model: %r %d" % (got[1], got[2], want[1], want[2]))
+    # The dialogues are drawn in order before any runs, so that a seed gives
+    # the same cases whatever the number of workers.
+    jobs = [(args.bin_dir, i, dialogue(rng)) for i in range(args.cases)]
+    with multiprocessing.Pool(max(1, args.jobs)) as pool:
+        results = pool.map(compare_case, jobs, chunksize=4)
+    passed = sum(r[0] for r in results)
+    failed = sum(r[1] for r in results)
+    skipped = sum(r[2] for r in results)
+    for report in [m for r in results for m in r[3]][:5]:
+        print(report)
     print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# "cmake --install BUILD --prefix P" puts the sixteen programs in P/bin and
-# the manual in P/share/man/man1, and nothing else anywhere under P.
+# "cmake --install BUILD --prefix P" puts the sixteen programs in P/bin, the
+# manual in P/share/man/man1 and the README and copyright file in
+# P/share/doc/quorvel, and nothing else anywhere under P.
 set -euo pipefail
 build=$1
 . "$(dirname "$0")/programs.sh"

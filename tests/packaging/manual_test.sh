@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The manual page renders without a single warning.
+# The manual page (man(7) source, or compressed with gzip) renders without a
+# single warning.
 set -euo pipefail
 page=$1
-warnings=$(groff -man -ww -z "$page" 2>&1)
+warnings=$(zcat -f "$page" | groff -man -ww -z 2>&1)
 if command -v mandoc >/dev/null; then
-  warnings+=$(mandoc -T lint -W warning "$page" 2>&1)
+  warnings+=$(zcat -f "$page" | mandoc -T lint -W warning 2>&1)
 fi
 if [ -n "$warnings" ]; then
   echo "$warnings" >&2

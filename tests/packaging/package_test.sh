@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package made by "make package": its control fields, its files
-# (extracted with dpkg -x into a temporary root), and one installed program
-# run on a scripted dialogue.
+# (extracted with dpkg -x into a temporary root: those of an installation,
+# the Debian changelog and the lintian overrides), and one installed program
+# run on a scripted dialogue. .ci/run also runs lintian on it.
 set -euo pipefail
 deb=$1
 . "$(dirname "$0")/programs.sh"
@@ -13,6 +14,6 @@ done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-quorvel_check_tree "$root" /usr
-bash "$(dirname "$0")/manual_test.sh" "$root/usr/share/man/man1/quorvel.1" >/dev/null
+quorvel_check_tree "$root" /usr share/doc/quorvel/changelog.Debian.gz share/lintian/overrides/quorvel
+bash "$(dirname "$0")/manual_test.sh" "$root/usr/share/man/man1/quorvel.1.gz" >/dev/null
 echo "package $(basename "$deb"): ok (Depends: $(dpkg-deb -f "$deb" Depends))"

@@ -6,26 +6,30 @@ quorvel_programs() {
   sed -n 's/^ *{"\([a-z_0-9]*\)", {.*/\1/p' "$quorvel_table"
 }
 
-# What an installation holds, relative to its prefix, one path a line, sorted.
+# What an installation holds, relative to its prefix, one path a line.
 quorvel_installed_files() {
   local p
   for p in $(quorvel_programs); do
     echo "bin/$p"
-    echo "share/man/man1/$p.1"
+    echo "share/man/man1/$p.1.gz"
   done
-  echo "share/man/man1/quorvel.1"
+  echo "share/man/man1/quorvel.1.gz"
+  echo "share/doc/quorvel/README.md"
+  echo "share/doc/quorvel/copyright"
 }
 
 # A scripted dialogue and what quorvel_0100 writes for it.
 quorvel_dialogue_input=$'10\n12\n0.3\n20\n\n'
 quorvel_dialogue_output=$'\nINPUT PART\n==========\nEnter first price: Enter last price: Enter stride: Enter tax percent: \nTAX TABLE\n=========\n       Price              Tax      Price with tax\n-------------------------------------------------\n       10.00             2.00               12.00\n       10.30             2.06               12.36\n       10.60             2.12               12.72\n       10.90             2.18               13.08\n       11.20             2.24               13.44\n       11.50             2.30               13.80\n       11.80             2.36               14.16\nPress ENTER to finish the program.'
 
-# Checks an installed tree under root/prefix: exactly the expected files, the
-# programs executable, every page name a link to quorvel.1, and one program
-# run on the scripted dialogue. Prints what is wrong and fails.
+# Checks an installed tree under root/prefix: exactly the expected files (and
+# the further ones given, relative to the prefix), the programs executable,
+# every page name a link to quorvel.1.gz, and one program run on the scripted
+# dialogue. Prints what is wrong and fails.
 quorvel_check_tree() {
   local root=$1 prefix=$2 actual expected p out
-  expected=$(quorvel_installed_files | sed "s|^|${prefix#/}/|" | sort)
+  shift 2
+  expected=$({ quorvel_installed_files; [ $# -eq 0 ] || printf '%s\n' "$@"; } | sed "s|^|${prefix#/}/|" | sort)
   actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)
   if [ "$actual" != "$expected" ]; then
     echo "installed files differ from the expected list:" >&2
@@ -34,9 +38,9 @@ quorvel_check_tree() {
   fi
   for p in $(quorvel_programs); do
     [ -x "$root$prefix/bin/$p" ] || { echo "not executable: bin/$p" >&2; return 1; }
-    [ -L "$root$prefix/share/man/man1/$p.1" ] &&
-      [ "$(readlink "$root$prefix/share/man/man1/$p.1")" = quorvel.1 ] ||
-      { echo "share/man/man1/$p.1 is not a link to quorvel.1" >&2; return 1; }
+    [ -L "$root$prefix/share/man/man1/$p.1.gz" ] &&
+      [ "$(readlink "$root$prefix/share/man/man1/$p.1.gz")" = quorvel.1.gz ] ||
+      { echo "share/man/man1/$p.1.gz is not a link to quorvel.1.gz" >&2; return 1; }
   done
   out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel_0100")
   if [ "$out" != "$quorvel_dialogue_output" ]; then
