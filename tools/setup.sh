@@ -4,7 +4,8 @@
 # the one command to run.
 set -euo pipefail
 
-packages=(cmake g++ make)
+# quorvel-compare digests outputs with XXH3-128 (header-only use of libxxhash-dev).
+packages=(cmake g++ make libxxhash-dev)
 case "${1:-build}" in
   # The tests run a second time under the sanitizers, built with clang++.
   test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev) ;;
