@@ -224,6 +224,24 @@ void Dialogue_List::For_Each(const std::function<void(const Dialogue_Item&)>& vi
   }
 }
 
+std::size_t Dialogue_List::Longest_Name() const {
+  std::size_t longest = 0;
+  for (const Operand& o : Operands_) {
+    std::size_t length = o.Name.size();
+    struct stat st {};
+    if (o.What == Dialogue_Item::Kind::File && ::stat(o.Name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::size_t entry = 0;
+      if (DIR* dir = ::opendir(o.Name.c_str())) {
+        while (const dirent* e = ::readdir(dir)) entry = std::max(entry, std::strlen(e->d_name));
+        ::closedir(dir);
+      }
+      length += entry + (o.Name.back() == '/' ? 0 : 1);
+    }
+    longest = std::max(longest, length);
+  }
+  return longest;
+}
+
 std::string Unescape(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {

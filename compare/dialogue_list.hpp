@@ -41,6 +41,9 @@ class Dialogue_List {
 
   bool Empty() const { return Operands_.empty(); }
 
+  // The length of the longest name the walk gives (one listing of each folder).
+  std::size_t Longest_Name() const;
+
  private:
   struct Operand {
     Dialogue_Item::Kind What;

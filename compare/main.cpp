@@ -3,6 +3,7 @@
 // reference. See doc/quorvel-compare.1.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -58,6 +59,7 @@ int Run(int argc, char** argv) {
     }
   }
   list.Read_Streams();
+  o.Report.Name_Width = std::clamp<std::size_t>(list.Longest_Name(), 8, 48);
 
   std::string record;
   Report_Head(o.Report, record);

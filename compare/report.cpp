@@ -6,10 +6,6 @@ namespace compare {
 
 namespace {
 
-// Width of the name column of the text form; a longer name stands on a line
-// of its own, the marks on the next.
-constexpr std::size_t Name_Width = 20;
-
 std::size_t Utf8_Length(std::string_view s, std::size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
@@ -99,6 +95,7 @@ void Text_Explain(const Judgement& j, int k, std::string& out) {
 }
 
 void Text_Dialogue(const Report_Options& o, std::string_view name, const Judgement& j, std::string& out) {
+  const std::size_t Name_Width = o.Name_Width;
   std::string shown = Shown(name);
   out += shown;
   if (shown.size() > Name_Width) {
@@ -247,7 +244,7 @@ void Report_Head(const Report_Options& o, std::string& out) {
   switch (o.Form) {
     case Format::Text:
       out += "dialogue";
-      out.append(Name_Width + 1 - 8, ' ');
+      out.append(o.Name_Width + 1 - 8, ' ');
       Codes(out, 0, false, " ", " ", "");
       out += '\n';
       break;

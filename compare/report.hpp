@@ -18,6 +18,9 @@ struct Report_Options {
   bool Explain = false;
   bool Strict = false;
   std::uint64_t Max_Rows = 0;
+  // Text: the width of the name column (at least 8, at most 48); a longer
+  // name stands on a line of its own, its marks on the next.
+  std::size_t Name_Width = 24;
 };
 
 struct Summary {
