@@ -57,7 +57,7 @@ std::string_view Verdict_Name(int k, const Verdict& v) {
   return v.Agrees ? "agrees" : "told_apart";
 }
 
-void Text_Explain(const Judgement& j, int k, std::string& out) {
+void Text_Explain(const Report_Options& o, const Judgement& j, int k, std::string& out) {
   const Verdict& v = j.Programs[k];
   const std::string code(Program_Code(k));
   const std::string indent = "    " + code + " ";
@@ -80,9 +80,10 @@ void Text_Explain(const Judgement& j, int k, std::string& out) {
         break;
       case Difference::Kind::None: out += "output differs\n"; break;
     }
-    if (v.Run.Cut() || j.Reference.Cut()) {
-      out += indent + (j.Reference.Cut() ? "reference" : "variant") + " cut after " +
-             std::to_string(j.Reference.Cut() ? j.Reference.Bytes : v.Run.Bytes) + " bytes\n";
+    if (v.Run.Cut() != j.Reference.Cut()) {
+      const Run_Ending& ended = v.Run.Cut() ? j.Reference.End : v.Run.End;
+      out += indent + (v.Run.Cut() ? "variant" : "reference") + " cut at row " + std::to_string(o.Max_Rows + 1) +
+             ", " + (v.Run.Cut() ? "reference " : "variant ") + Ending_Text(ended) + "\n";
     }
   }
   if (v.Ending_Differs) {
@@ -114,7 +115,7 @@ void Text_Dialogue(const Report_Options& o, std::string_view name, const Judgeme
   out += '\n';
   if (!o.Explain) return;
   for (int k = 0; k < Program_Count; ++k) {
-    if (k != Reference_Program() && !j.Programs[k].Agrees) Text_Explain(j, k, out);
+    if (k != Reference_Program() && !j.Programs[k].Agrees) Text_Explain(o, j, k, out);
   }
 }
 
