@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(cmake g++ make libxxhash-dev)
 case "${1:-build}" in
   # The tests run a second time under the sanitizers, built with clang++.
-  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev) ;;
+  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev time) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev) ;;
   package) packages+=(dpkg-dev file) ;;
