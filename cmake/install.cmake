@@ -1,13 +1,14 @@
 # What "cmake --install" (and the Debian package) puts in place: the sixteen
-# programs in bin/ and the manual page quorvel(1) in share/man/man1/, with one
-# page name per program that is a symbolic link to quorvel.1. Nothing else:
-# no libraries, headers or tests.
+# programs and quorvel-compare in bin/, and in share/man/man1/ the manual page
+# quorvel(1), with one page name per program that is a symbolic link to
+# quorvel.1, and quorvel-compare(1). Nothing else: no libraries, headers or tests.
 include(GNUInstallDirs)
 
-install(TARGETS ${QUORVEL_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${QUORVEL_PROGRAMS} quorvel-compare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(QUORVEL_MAN_DIR ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvel.1 DESTINATION ${QUORVEL_MAN_DIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvel.1 ${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvel-compare.1
+        DESTINATION ${QUORVEL_MAN_DIR})
 
 # The page names, made once in the build tree and installed as links.
 set(quorvel_page_links ${CMAKE_BINARY_DIR}/man-links)
