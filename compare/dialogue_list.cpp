@@ -19,9 +19,7 @@ constexpr std::size_t Batch_Size = 4096;
 // A stream up to this size stays in memory; a longer one is spooled.
 constexpr std::size_t Small_Stream = 1 << 16;
 
-std::string Trouble_Text(std::string_view path, int error) {
-  return std::string(path) + ": " + std::strerror(error);
-}
+std::string Trouble_Text(std::string_view path, int error) { return std::string(path) + ": " + std::strerror(error); }
 
 int Open_Spool() {
   const char* dir = std::getenv("TMPDIR");
@@ -274,9 +272,7 @@ std::string Unescape(std::string_view text) {
         }
         break;
       }
-      default:
-        out += '\\';
-        out += e;
+      default: out += '\\'; out += e;
     }
   }
   return out;

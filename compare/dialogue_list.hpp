@@ -15,11 +15,11 @@ namespace compare {
 struct Dialogue_Item {
   enum class Kind { File, Text, Spooled, Trouble };
   Kind What = Kind::File;
-  std::string Name;     // as shown: the path, "-", or "-e N"
-  std::string Path;     // File: where to read it
+  std::string Name;       // as shown: the path, "-", or "-e N"
+  std::string Path;       // File: where to read it
   std::string_view Text;  // Text: the bytes (owned by the list)
-  int Fd = -1;          // Spooled: an unlinked file holding the bytes
-  std::string Message;  // Trouble: what went wrong, naming the path
+  int Fd = -1;            // Spooled: an unlinked file holding the bytes
+  std::string Message;    // Trouble: what went wrong, naming the path
 };
 
 class Dialogue_List {

@@ -9,9 +9,7 @@ namespace {
 char Reference_Prefix[Kept_Prefix];
 char Variant_Prefix[Kept_Prefix];
 
-Run_Facts Facts_Of(const Run_Ending& end, const Output_Record& r) {
-  return {end, r.Bytes(), r.Final_Digest()};
-}
+Run_Facts Facts_Of(const Run_Ending& end, const Output_Record& r) { return {end, r.Bytes(), r.Final_Digest()}; }
 
 std::uint64_t Line_Ends(std::string_view bytes) {
   return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
@@ -32,9 +30,8 @@ std::string Line_Around(std::string_view text, std::size_t at) {
 Difference First_Difference(const Output_Record& ref, const Output_Record& var) {
   std::string_view a = ref.Prefix(), b = var.Prefix();
   std::size_t common = std::min(a.size(), b.size());
-  std::size_t at = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common),
-                                                          b.begin()).first -
-                                            a.begin());
+  std::size_t at = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin()).first - a.begin());
   Difference d;
   const bool shorter_ends_here = at == common && common == std::min(ref.Bytes(), var.Bytes());
   if (at == common && !shorter_ends_here) {
@@ -58,9 +55,7 @@ Difference First_Difference(const Output_Record& ref, const Output_Record& var) 
 }  // namespace
 
 Judge::Judge(const Judge_Options& options)
-    : Options_(options),
-      Reference_(Reference_Prefix, options.Max_Rows),
-      Variant_(Variant_Prefix, options.Max_Rows) {}
+    : Options_(options), Reference_(Reference_Prefix, options.Max_Rows), Variant_(Variant_Prefix, options.Max_Rows) {}
 
 void Judge::Run(const Dialogue_Input& input, Judgement& out) {
   const int reference = Reference_Program();
@@ -77,12 +72,11 @@ void Judge::Run(const Dialogue_Input& input, Judgement& out) {
     Variant_.Restart();
     v.Run = Facts_Of(Run_Program(k, input, Variant_), Variant_);
     const Run_Facts& run = v.Run;
-    v.Output_Differs =
-        ref.Cut() != run.Cut() || ref.Bytes != run.Bytes || !(ref.Output_Digest == run.Output_Digest);
-    v.Ending_Differs = !ref.Cut() && !run.Cut() &&
-                       (ref.End.Kind != run.End.Kind || ref.End.Exit_Status != run.End.Exit_Status);
-    v.Place_Differs = Options_.Strict && ref.End.Kind == Ending::Check_Error &&
-                      run.End.Kind == Ending::Check_Error && ref.End.Place != run.End.Place;
+    v.Output_Differs = ref.Cut() != run.Cut() || ref.Bytes != run.Bytes || !(ref.Output_Digest == run.Output_Digest);
+    v.Ending_Differs =
+        !ref.Cut() && !run.Cut() && (ref.End.Kind != run.End.Kind || ref.End.Exit_Status != run.End.Exit_Status);
+    v.Place_Differs = Options_.Strict && ref.End.Kind == Ending::Check_Error && run.End.Kind == Ending::Check_Error &&
+                      ref.End.Place != run.End.Place;
     v.Agrees = !v.Output_Differs && !v.Ending_Differs && !v.Place_Differs;
     if (v.Output_Differs && Options_.Find_Differences) v.First = First_Difference(Reference_, Variant_);
   }

@@ -29,10 +29,10 @@ struct Run_Facts {
 struct Difference {
   enum class Kind {
     None,
-    Line,             // line Line differs (or one output stops inside it)
-    Output_Ends,      // the variant's output ends after line Line
-    Output_Goes_On,   // the reference's ends after line Line, the variant's goes on
-    Beyond_Prefix,    // past the kept prefix, which holds Line lines
+    Line,            // line Line differs (or one output stops inside it)
+    Output_Ends,     // the variant's output ends after line Line
+    Output_Goes_On,  // the reference's ends after line Line, the variant's goes on
+    Beyond_Prefix,   // past the kept prefix, which holds Line lines
   };
   Kind What = Kind::None;
   std::uint64_t Line = 0;

@@ -28,8 +28,8 @@ std::size_t Row_Limit::Allowed(std::string_view bytes) {
     const char* end = static_cast<const char*>(std::memchr(bytes.data() + pos, '\n', bytes.size() - pos));
     std::size_t stop = end == nullptr ? bytes.size() : static_cast<std::size_t>(end - bytes.data());
     std::string_view piece = bytes.substr(pos, stop - pos);
-    Line_Is_Rule_ = Line_Is_Rule_ && Line_Length_ + piece.size() <= rule.size() &&
-                    rule.substr(Line_Length_, piece.size()) == piece;
+    Line_Is_Rule_ =
+        Line_Is_Rule_ && Line_Length_ + piece.size() <= rule.size() && rule.substr(Line_Length_, piece.size()) == piece;
     Line_Length_ += piece.size();
     if (end == nullptr) return bytes.size();
     In_Table_ = Line_Is_Rule_ && Line_Length_ == rule.size();

@@ -71,19 +71,17 @@ void Text_Explain(const Report_Options& o, const Judgement& j, int k, std::strin
         out += "      " + code + " |" + Shown(d.Program_Text) + "\n";
         break;
       case Difference::Kind::Output_Ends: out += "output ends after line " + std::to_string(d.Line) + "\n"; break;
-      case Difference::Kind::Output_Goes_On:
-        out += "output goes on after line " + std::to_string(d.Line) + "\n";
-        break;
+      case Difference::Kind::Output_Goes_On: out += "output goes on after line " + std::to_string(d.Line) + "\n"; break;
       case Difference::Kind::Beyond_Prefix:
-        out += "outputs differ after their first " + std::to_string(d.Line) + " lines (" +
-               std::to_string(Kept_Prefix) + " bytes)\n";
+        out += "outputs differ after their first " + std::to_string(d.Line) + " lines (" + std::to_string(Kept_Prefix) +
+               " bytes)\n";
         break;
       case Difference::Kind::None: out += "output differs\n"; break;
     }
     if (v.Run.Cut() != j.Reference.Cut()) {
       const Run_Ending& ended = v.Run.Cut() ? j.Reference.End : v.Run.End;
-      out += indent + (v.Run.Cut() ? "variant" : "reference") + " cut at row " + std::to_string(o.Max_Rows + 1) +
-             ", " + (v.Run.Cut() ? "reference " : "variant ") + Ending_Text(ended) + "\n";
+      out += indent + (v.Run.Cut() ? "variant" : "reference") + " cut at row " + std::to_string(o.Max_Rows + 1) + ", " +
+             (v.Run.Cut() ? "reference " : "variant ") + Ending_Text(ended) + "\n";
     }
   }
   if (v.Ending_Differs) {

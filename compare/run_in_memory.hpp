@@ -24,8 +24,8 @@ std::string_view Ending_Name(Ending e);  // "complete", "Data_Error", ..., "cut"
 
 struct Run_Ending {
   Ending Kind = Ending::Complete;
-  int Place = 0;         // the line a Check_Error report names, else 0
-  int Exit_Status = 0;   // as the program would give it; -1 when cut
+  int Place = 0;        // the line a Check_Error report names, else 0
+  int Exit_Status = 0;  // as the program would give it; -1 when cut
 };
 
 // Receives every byte a run writes, in order, in chunks. Throwing Run_Cut

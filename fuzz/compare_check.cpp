@@ -80,11 +80,13 @@ void Check_Compare(std::string_view bytes) {
     if (k == r || !v.Output_Differs) continue;
     // The first difference: the outputs agree before it and not after.
     const std::size_t at = static_cast<std::size_t>(
-        std::mismatch(ref.Out.begin(), ref.Out.begin() + static_cast<std::ptrdiff_t>(std::min(ref.Out.size(), run.Out.size())),
+        std::mismatch(ref.Out.begin(),
+                      ref.Out.begin() + static_cast<std::ptrdiff_t>(std::min(ref.Out.size(), run.Out.size())),
                       run.Out.begin())
             .first -
         ref.Out.begin());
-    const auto line_ends = static_cast<std::uint64_t>(std::count(ref.Out.begin(), ref.Out.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    const auto line_ends = static_cast<std::uint64_t>(
+        std::count(ref.Out.begin(), ref.Out.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     using Kind = compare::Difference::Kind;
     switch (v.First.What) {
       case Kind::Line:
