@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "compare/lockstep.hpp"
+
 namespace compare {
 
 namespace {
@@ -78,7 +80,13 @@ void Judge::Run(const Dialogue_Input& input, Judgement& out) {
     v.Place_Differs = Options_.Strict && ref.End.Kind == Ending::Check_Error && run.End.Kind == Ending::Check_Error &&
                       ref.End.Place != run.End.Place;
     v.Agrees = !v.Output_Differs && !v.Ending_Differs && !v.Place_Differs;
-    if (v.Output_Differs && Options_.Find_Differences) v.First = First_Difference(Reference_, Variant_);
+    if (v.Output_Differs && Options_.Find_Differences) {
+      v.First = First_Difference(Reference_, Variant_);
+      if (v.First.What == Difference::Kind::Beyond_Prefix) {
+        Difference d = Lockstep_Difference(reference, k, input, Options_.Max_Rows);
+        if (d.What != Difference::Kind::None) v.First = d;
+      }
+    }
   }
 }
 

@@ -5,7 +5,8 @@
 // and they end the same way with the same exit status; under Strict, a
 // Check_Error must name the same place as well. Outputs are compared by
 // length and XXH3-128 digest; the first difference is looked for in the kept
-// prefixes. A run cut by the row limit is compared on what it wrote until
+// prefixes, and past them by running the two programs again side by side
+// (lockstep.hpp). A run cut by the row limit is compared on what it wrote until
 // the cut: two cut runs agree when those outputs are the same, and a run
 // that ended before the other's cut is told apart from it.
 #pragma once

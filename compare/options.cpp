@@ -20,7 +20,7 @@ const char* const Usage_Text =
     "  -x, --explain         show each difference found, first place first\n"
     "      --show            print every program's output for each dialogue\n"
     "  -f, --format FORMAT   text (default), csv or json (one JSON object a line)\n"
-    "  -m, --max-rows N      cut a run after N rows (default 100000; 0: no limit)\n"
+    "  -m, --max-rows N      cut a run after N rows (default 200000; 0: no limit)\n"
     "      --strict          a Check_Error must also name the same place\n"
     "  -j, --jobs N          worker processes (default: one per processor)\n"
     "  -h, --help            this text\n"

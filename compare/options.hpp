@@ -10,7 +10,7 @@
 namespace compare {
 
 // The row limit of a run unless --max-rows says otherwise.
-inline constexpr std::uint64_t Default_Max_Rows = 100'000;
+inline constexpr std::uint64_t Default_Max_Rows = 200'000;
 
 struct Operand {
   bool Inline = false;  // -e TEXT (escapes resolved), else a path

@@ -12,8 +12,9 @@ namespace fuzz {
 
 namespace {
 
-// Low enough to cut often, high enough for tables of every shape.
-constexpr std::uint64_t Max_Rows = 300;
+// Low enough to cut often, high enough for outputs past the kept prefix,
+// whose first difference is found by running two programs side by side.
+constexpr std::uint64_t Max_Rows = 2000;
 
 // Keeps a whole output, under the tool's own row limit.
 class Whole_Output final : public compare::Output_Watcher {
