@@ -58,6 +58,9 @@ def cases(examples):
           r"      0000 \|Enter first price: Enter last price: Enter stride: Enter tax percent: \n"], []),
         ("explain: one run cut", ["-x", "-m", "5", "-e", r"0\n1e6\n0.01\n10\n\n"], b"", 1,
          [r"\n-e 1 +\.c +\.c +\.c +x  ", r"\n    0011 reference cut at row 6, variant complete\n"], []),
+        ("explain: a difference past the kept prefix", ["-x", "-e", r"0\n1000\n0.01\n5\n\n"], b"", 1,
+         [r"\n    1000 line 99943\n      0100 \|Press ENTER to finish the program\.\n"
+          r"      1000 \|     1000\.00            50\.00             1050\.00\n"], []),
         ("no row limit", ["-m", "0", "-e", r"0\n2000\n0.01\n10\n\n"], b"", 1, [r"\n-e 1 +\. +\. "], []),
         ("strict: nothing more with this reference", ["--strict", "-e", BASIC], b"", 1,
          text("dialogue  " + CODES, "-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
