@@ -1,5 +1,6 @@
 #include "compare/record_writer.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +14,23 @@ char Buffer[1 << 16];
 std::size_t Used = 0;
 bool Failed = false;
 
+// The signals that stop a run wait while a batch of records goes out, so
+// that a run stopped by one ends between records.
+struct Stops_Held {
+  Stops_Held() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
+    sigprocmask(SIG_BLOCK, &stops, &Before);
+  }
+  ~Stops_Held() { sigprocmask(SIG_SETMASK, &Before, nullptr); }
+  Stops_Held(const Stops_Held&) = delete;
+  Stops_Held& operator=(const Stops_Held&) = delete;
+  sigset_t Before{};
+};
+
 bool Write_Out(const char* data, std::size_t n) {
+  Stops_Held held;
   while (n > 0 && !Failed) {
     ssize_t done = ::write(1, data, n);
     if (done < 0 && errno == EINTR) continue;

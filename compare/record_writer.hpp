@@ -1,6 +1,8 @@
 // Standard output of the tool, written in whole records: a record goes out
 // in one write(2) or with the records before it, never split across the
 // buffer, so that a reader stopped at any point holds only whole records.
+// A closed pipe ends the process (SIGPIPE) before a byte of the record goes
+// out; the signals that stop a run wait until the write is done.
 #pragma once
 
 #include <string_view>
