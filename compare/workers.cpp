@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace compare {
@@ -35,18 +37,10 @@ bool Write_All(int fd, const char* data, std::size_t n) {
   return true;
 }
 
-bool Read_All(int fd, char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t done = ::read(fd, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    n -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
+// A worker's messages go out in batches, to spare the system calls.
+constexpr std::size_t Batch_Bytes = 1 << 15;
 
-bool Send(int fd, const Message& m, bool last) {
+void Pack(std::string& batch, const Message& m, bool last) {
   Head h{static_cast<std::uint32_t>(m.Out.size()),
          static_cast<std::uint32_t>(m.Err.size()),
          m.Told_Apart,
@@ -54,18 +48,45 @@ bool Send(int fd, const Message& m, bool last) {
          static_cast<std::uint8_t>(m.Trouble),
          static_cast<std::uint8_t>(last),
          0};
-  std::string packet(reinterpret_cast<const char*>(&h), sizeof h);
-  packet += m.Out;
-  packet += m.Err;
-  return Write_All(fd, packet.data(), packet.size());
+  batch.append(reinterpret_cast<const char*>(&h), sizeof h);
+  batch += m.Out;
+  batch += m.Err;
 }
 
-bool Receive(int fd, Message& m, bool& last) {
+// Reads a worker's pipe through a buffer.
+class Reader {
+ public:
+  explicit Reader(int fd) : Fd_(fd) {}
+  bool Read(char* data, std::size_t n) {
+    while (n > 0) {
+      if (Pos_ == End_) {
+        ssize_t got = ::read(Fd_, Buffer_.data(), Buffer_.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        Pos_ = 0;
+        End_ = static_cast<std::size_t>(got);
+      }
+      std::size_t take = std::min(n, End_ - Pos_);
+      std::memcpy(data, Buffer_.data() + Pos_, take);
+      Pos_ += take;
+      data += take;
+      n -= take;
+    }
+    return true;
+  }
+
+ private:
+  int Fd_;
+  std::vector<char> Buffer_ = std::vector<char>(1 << 16);
+  std::size_t Pos_ = 0, End_ = 0;
+};
+
+bool Receive(Reader& in, Message& m, bool& last) {
   Head h{};
-  if (!Read_All(fd, reinterpret_cast<char*>(&h), sizeof h)) return false;
+  if (!in.Read(reinterpret_cast<char*>(&h), sizeof h)) return false;
   m.Out.resize(h.Out_Size);
   m.Err.resize(h.Err_Size);
-  if (!Read_All(fd, m.Out.data(), h.Out_Size) || !Read_All(fd, m.Err.data(), h.Err_Size)) return false;
+  if (!in.Read(m.Out.data(), h.Out_Size) || !in.Read(m.Err.data(), h.Err_Size)) return false;
   m.Told_Apart = h.Told_Apart;
   m.Dialogue = h.Dialogue != 0;
   m.Trouble = h.Trouble != 0;
@@ -75,14 +96,19 @@ bool Receive(int fd, Message& m, bool& last) {
 
 [[noreturn]] void Work(const Dialogue_List& list, Session& session, int index, int jobs, int fd) {
   long long entry = 0;
+  std::string batch;
   list.For_Each([&](const Dialogue_Item& item) {
     if (entry++ % jobs != index) return;
     Message m;
     session.Process(item, m);
-    if (!Send(fd, m, false)) ::_exit(1);
+    Pack(batch, m, false);
+    if (batch.size() >= Batch_Bytes) {
+      if (!Write_All(fd, batch.data(), batch.size())) ::_exit(1);
+      batch.clear();
+    }
   });
-  Send(fd, Message{}, true);
-  ::_exit(0);
+  Pack(batch, Message{}, true);
+  ::_exit(Write_All(fd, batch.data(), batch.size()) ? 0 : 1);
 }
 
 }  // namespace
@@ -123,10 +149,11 @@ bool Judge_In_Workers(const Dialogue_List& list, Session& session, int jobs, con
     fds.push_back(p[0]);
   }
   if (ok) {
+    std::vector<Reader> readers(fds.begin(), fds.end());
     Message m;
     for (std::size_t i = 0;; i = (i + 1) % fds.size()) {
       bool last = false;
-      if (!Receive(fds[i], m, last)) {
+      if (!Receive(readers[i], m, last)) {
         ok = false;
         break;
       }
