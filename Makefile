@@ -63,7 +63,8 @@ fuzz:
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # Micro-benchmarks, then whole tables and start-up against the yardsticks
-# (release build with the benchmarks, build-bench/).
+# (release build with the benchmarks, build-bench/), then quorvel-compare
+# against the equivalent shell loop.
 .PHONY: bench
 bench:
 	@bash tools/setup.sh bench
@@ -71,6 +72,7 @@ bench:
 	@cmake --build --preset bench -j$$(nproc)
 	@build-bench/benchmarks/fields_bench
 	@build-bench/benchmarks/programs_bench
+	@bash benchmarks/compare_bench.sh build-bench/bin
 
 .PHONY: install package format lint
 PREFIX ?= /usr/local

@@ -1,12 +1,13 @@
 # What "cmake --install" (and the Debian package) puts in place: the sixteen
-# programs in bin/; the manual page quorvel(1), compressed, in
-# share/man/man1/, with one page name per program that is a symbolic link to
-# it; and the README and the copyright file in share/doc/quorvel/. Nothing
-# else: no libraries, headers or tests. The package adds its changelog and
-# lintian overrides (cmake/package.cmake).
+# programs and quorvel-compare in bin/; the manual pages quorvel(1) and
+# quorvel-compare(1), compressed, in share/man/man1/, with one page name per
+# program that is a symbolic link to quorvel(1); and the README and the
+# copyright file in share/doc/quorvel/. Nothing else: no libraries, headers
+# or tests. The package adds its changelog and lintian overrides
+# (cmake/package.cmake).
 include(GNUInstallDirs)
 
-install(TARGETS ${QUORVEL_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${QUORVEL_PROGRAMS} quorvel-compare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # quorvel_install_man_page(PAGE [NAME...]): installs the man(7) source PAGE
 # of section 1 compressed (gzip -9n, built in man/ of the build tree), and
@@ -34,6 +35,7 @@ function(quorvel_install_man_page page)
 endfunction()
 
 quorvel_install_man_page(${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvel.1 ${QUORVEL_PROGRAMS})
+quorvel_install_man_page(${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvel-compare.1)
 
 # The README, and the licence as a machine-readable copyright file.
 set(QUORVEL_MAINTAINER "the quorvel authors <quorvel@example.org>"

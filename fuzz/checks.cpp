@@ -18,24 +18,6 @@ namespace {
 
 namespace Text = taxtable::Message_Catalogue;
 
-// Writes the input (escaped, shortened) and what went wrong, then aborts.
-[[noreturn]] void Fail(std::string_view bytes, const std::string& what) {
-  std::string shown;
-  for (std::size_t i = 0; i < bytes.size() && i < 400; ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 32 && c < 127 && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\x%02x", c);
-      shown += esc;
-    }
-  }
-  if (bytes.size() > 400) shown += "...";
-  std::fprintf(stderr, "FAILED CHECK: %s\ninput (%zu bytes): \"%s\"\n", what.c_str(), bytes.size(), shown.c_str());
-  std::abort();
-}
-
 const char* Name_Of(reference::Outcome o) {
   switch (o) {
     case reference::Outcome::Number: return "a number";
@@ -264,6 +246,24 @@ void Check_Transcript(const taxtable::Deliverable& d, std::string_view bytes, st
 
 }  // namespace
 
+// Writes the input (escaped, shortened) and what went wrong, then aborts.
+void Fail(std::string_view bytes, const std::string& what) {
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size() && i < 400; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 32 && c < 127 && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02x", c);
+      shown += esc;
+    }
+  }
+  if (bytes.size() > 400) shown += "...";
+  std::fprintf(stderr, "FAILED CHECK: %s\ninput (%zu bytes): \"%s\"\n", what.c_str(), bytes.size(), shown.c_str());
+  std::abort();
+}
+
 void Check_Reading(std::string_view bytes) {
   console::Discard_Output();
   console::Attach_Output(&No_Output);
@@ -326,15 +326,27 @@ void Check_Dialogue(const taxtable::Deliverable& d, std::string_view bytes) {
     end = Run_End::Cut_Off;
     console::Discard_Output();
   }
-  if (end == Run_End::Check_Error) {
+  Check_Run(d, bytes, Output, end == Run_End::Complete, end == Run_End::Check_Error, check_line);
+}
+
+void Check_Run(const taxtable::Deliverable& d, std::string_view bytes, std::string_view out, bool complete,
+               bool check_error, int check_line) {
+  if (check_error) {
     if (check_line == 0)
       Fail(bytes, "a Check_Error naming line " + std::to_string(check_line) + ", no conversion of the program");
   }
-  Check_Transcript(d, bytes, Output, end == Run_End::Complete);
+  Check_Transcript(d, bytes, out, complete);
+}
+
+const taxtable::Deliverable* Find_Deliverable(std::string_view name) {
+  for (const auto& d : taxtable::All_Deliverables) {
+    if (name == d.Name) return &d;
+  }
+  return nullptr;
 }
 
 bool Is_Target(std::string_view target) {
-  if (target == "reader") return true;
+  if (target == "reader" || target == "compare") return true;
   for (const auto& d : taxtable::All_Deliverables) {
     if (target == d.Name) return true;
   }
@@ -344,6 +356,10 @@ bool Is_Target(std::string_view target) {
 void Check_By_Name(std::string_view target, std::string_view bytes) {
   if (target == "reader") {
     Check_Reading(bytes);
+    return;
+  }
+  if (target == "compare") {
+    Check_Compare(bytes);
     return;
   }
   for (const auto& d : taxtable::All_Deliverables) {

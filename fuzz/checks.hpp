@@ -3,6 +3,7 @@
 // corpus replay under ctest, notice it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "taxtable/variant_profile.hpp"
@@ -19,7 +20,21 @@ void Check_Reading(std::string_view bytes);
 // ended and what it wrote.
 void Check_Dialogue(const taxtable::Deliverable& d, std::string_view bytes);
 
-// The targets by name: "reader", or a program name such as "quorvel_0100".
+// Checks what one run of the deliverable wrote (out) and how it ended:
+// complete, or stopped anywhere; a Check_Error must name one of its places.
+void Check_Run(const taxtable::Deliverable& d, std::string_view bytes, std::string_view out, bool complete,
+               bool check_error, int check_line);
+const taxtable::Deliverable* Find_Deliverable(std::string_view name);
+
+// Runs all sixteen programs on the bytes through quorvel-compare's in-process
+// runner, checks each run as Check_Run does, and checks the tool's verdicts
+// and first differences against the outputs themselves (compare_check.cpp).
+void Check_Compare(std::string_view bytes);
+
+// Aborts with the input and what went wrong.
+[[noreturn]] void Fail(std::string_view bytes, const std::string& what);
+
+// The targets by name: "reader", "compare", or a program name such as "quorvel_0100".
 bool Is_Target(std::string_view target);
 void Check_By_Name(std::string_view target, std::string_view bytes);
 

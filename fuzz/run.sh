@@ -3,7 +3,7 @@
 #   fuzz/run.sh [SECONDS] [TARGET[:SECONDS]]...
 # Each target runs for its own SECONDS (default: the first argument, or 60),
 # FUZZ_JOBS of them at a time (default: the number of processors). Targets
-# are "reader" and the sixteen program names; none named means all.
+# are "reader", "compare" and the sixteen program names; none named means all.
 # The working corpus of a target grows in build-fuzz/corpus/<target>, seeded
 # from fuzz/corpus/<target>; an input that breaks a check is written to
 # build-fuzz/artifacts/<target>/. Copy a new input worth keeping into
@@ -18,9 +18,9 @@ if [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
 fi
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(reader)
+  targets=(reader compare)
   # Every program of the one table of the programs.
-  mapfile -t -O 1 targets < <(sed -n 's/^ *{"\([a-z_0-9]*\)", {.*/\1/p' programs/deliverables.hpp)
+  mapfile -t -O 2 targets < <(sed -n 's/^ *{"\([a-z_0-9]*\)", {.*/\1/p' programs/deliverables.hpp)
 fi
 
 build=build-fuzz

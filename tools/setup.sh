@@ -5,11 +5,12 @@
 # command to run. Silent when nothing is missing.
 set -euo pipefail
 
-# The presets generate for Ninja.
-packages=(cmake g++ make ninja-build)
+# The presets generate for Ninja; quorvel-compare digests outputs with
+# XXH3-128 (header-only use of libxxhash-dev).
+packages=(cmake g++ make ninja-build libxxhash-dev)
 case "${1:-build}" in
   # The tests run a second time under the sanitizers, built with clang++.
-  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev) ;;
+  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev time) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev) ;;
   package) packages+=(dpkg-dev file lintian) ;;

@@ -16,4 +16,5 @@ trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 quorvel_check_tree "$root" /usr share/doc/quorvel/changelog.Debian.gz share/lintian/overrides/quorvel
 bash "$(dirname "$0")/manual_test.sh" "$root/usr/share/man/man1/quorvel.1.gz" >/dev/null
+bash "$(dirname "$0")/manual_test.sh" "$root/usr/share/man/man1/quorvel-compare.1.gz" >/dev/null
 echo "package $(basename "$deb"): ok (Depends: $(dpkg-deb -f "$deb" Depends))"

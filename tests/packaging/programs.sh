@@ -14,6 +14,8 @@ quorvel_installed_files() {
     echo "share/man/man1/$p.1.gz"
   done
   echo "share/man/man1/quorvel.1.gz"
+  echo "bin/quorvel-compare"
+  echo "share/man/man1/quorvel-compare.1.gz"
   echo "share/doc/quorvel/README.md"
   echo "share/doc/quorvel/copyright"
 }
@@ -21,6 +23,9 @@ quorvel_installed_files() {
 # A scripted dialogue and what quorvel_0100 writes for it.
 quorvel_dialogue_input=$'10\n12\n0.3\n20\n\n'
 quorvel_dialogue_output=$'\nINPUT PART\n==========\nEnter first price: Enter last price: Enter stride: Enter tax percent: \nTAX TABLE\n=========\n       Price              Tax      Price with tax\n-------------------------------------------------\n       10.00             2.00               12.00\n       10.30             2.06               12.36\n       10.60             2.12               12.72\n       10.90             2.18               13.08\n       11.20             2.24               13.44\n       11.50             2.30               13.80\n       11.80             2.36               14.16\nPress ENTER to finish the program.'
+
+# The last line quorvel-compare writes for that dialogue.
+quorvel_compare_summary='told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011 1100 1101 1110'
 
 # Checks an installed tree under root/prefix: exactly the expected files (and
 # the further ones given, relative to the prefix), the programs executable,
@@ -45,6 +50,12 @@ quorvel_check_tree() {
   out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel_0100")
   if [ "$out" != "$quorvel_dialogue_output" ]; then
     echo "installed quorvel_0100 wrote:" >&2
+    echo "$out" >&2
+    return 1
+  fi
+  out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel-compare" - || true)
+  if [ "${out##*$'\n'}" != "$quorvel_compare_summary" ]; then
+    echo "installed quorvel-compare wrote:" >&2
     echo "$out" >&2
     return 1
   fi

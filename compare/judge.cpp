@@ -1,0 +1,93 @@
+#include "compare/judge.hpp"
+
+#include <algorithm>
+
+#include "compare/lockstep.hpp"
+
+namespace compare {
+
+namespace {
+
+char Reference_Prefix[Kept_Prefix];
+char Variant_Prefix[Kept_Prefix];
+
+Run_Facts Facts_Of(const Run_Ending& end, const Output_Record& r) { return {end, r.Bytes(), r.Final_Digest()}; }
+
+std::uint64_t Line_Ends(std::string_view bytes) {
+  return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+// The line of text that holds position at (which may be its end), shortened.
+std::string Line_Around(std::string_view text, std::size_t at) {
+  std::size_t start = 0;
+  if (at > 0) {
+    std::size_t before = text.rfind('\n', at - 1);
+    if (before != std::string_view::npos) start = before + 1;
+  }
+  std::size_t end = text.find('\n', start);
+  if (end == std::string_view::npos) end = text.size();
+  return std::string(text.substr(start, std::min(end - start, Shown_Line)));
+}
+
+Difference First_Difference(const Output_Record& ref, const Output_Record& var) {
+  std::string_view a = ref.Prefix(), b = var.Prefix();
+  std::size_t common = std::min(a.size(), b.size());
+  std::size_t at = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin()).first - a.begin());
+  Difference d;
+  const bool shorter_ends_here = at == common && common == std::min(ref.Bytes(), var.Bytes());
+  if (at == common && !shorter_ends_here) {
+    d.What = Difference::Kind::Beyond_Prefix;
+    d.Line = Line_Ends(a.substr(0, common));
+    return d;
+  }
+  d.Line = Line_Ends(a.substr(0, at));
+  if (at == common && (at == 0 || a[at - 1] == '\n')) {
+    // One output ends at a line end where the other goes on.
+    d.What = var.Bytes() < ref.Bytes() ? Difference::Kind::Output_Ends : Difference::Kind::Output_Goes_On;
+    return d;
+  }
+  d.What = Difference::Kind::Line;
+  ++d.Line;
+  d.Reference_Text = Line_Around(a, at);
+  d.Program_Text = Line_Around(b, at);
+  return d;
+}
+
+}  // namespace
+
+Judge::Judge(const Judge_Options& options)
+    : Options_(options), Reference_(Reference_Prefix, options.Max_Rows), Variant_(Variant_Prefix, options.Max_Rows) {}
+
+void Judge::Run(const Dialogue_Input& input, Judgement& out) {
+  const int reference = Reference_Program();
+  Reference_.Restart();
+  out.Reference = Facts_Of(Run_Program(reference, input, Reference_), Reference_);
+  const Run_Facts& ref = out.Reference;
+  for (int k = 0; k < Program_Count; ++k) {
+    Verdict& v = out.Programs[k];
+    v = Verdict{};
+    if (k == reference) {
+      v.Run = ref;
+      continue;
+    }
+    Variant_.Restart();
+    v.Run = Facts_Of(Run_Program(k, input, Variant_), Variant_);
+    const Run_Facts& run = v.Run;
+    v.Output_Differs = ref.Cut() != run.Cut() || ref.Bytes != run.Bytes || !(ref.Output_Digest == run.Output_Digest);
+    v.Ending_Differs =
+        !ref.Cut() && !run.Cut() && (ref.End.Kind != run.End.Kind || ref.End.Exit_Status != run.End.Exit_Status);
+    v.Place_Differs = Options_.Strict && ref.End.Kind == Ending::Check_Error && run.End.Kind == Ending::Check_Error &&
+                      ref.End.Place != run.End.Place;
+    v.Agrees = !v.Output_Differs && !v.Ending_Differs && !v.Place_Differs;
+    if (v.Output_Differs && Options_.Find_Differences) {
+      v.First = First_Difference(Reference_, Variant_);
+      if (v.First.What == Difference::Kind::Beyond_Prefix) {
+        Difference d = Lockstep_Difference(reference, k, input, Options_.Max_Rows);
+        if (d.What != Difference::Kind::None) v.First = d;
+      }
+    }
+  }
+}
+
+}  // namespace compare

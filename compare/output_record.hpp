@@ -1,0 +1,77 @@
+// What the comparison keeps of one run's output: its length, an XXH3-128
+// digest of all of it, its first bytes, and whether the row limit cut it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "compare/run_in_memory.hpp"
+
+namespace compare {
+
+// The bytes of each output kept for finding and showing a difference.
+inline constexpr std::size_t Kept_Prefix = 1 << 16;
+
+struct Digest {
+  std::uint64_t Low = 0, High = 0;
+  bool operator==(const Digest&) const = default;
+};
+
+// Cuts a run once it writes more rows than the limit (0: no limit): the rows
+// are the lines after the column rule, and the run stops right after the
+// first row beyond the limit.
+class Row_Limit {
+ public:
+  explicit Row_Limit(std::uint64_t max_rows = 0) : Max_Rows_(max_rows) {}
+  void Restart();
+  // The length of the part of bytes to take; Cut() tells whether the run
+  // must stop after it.
+  std::size_t Allowed(std::string_view bytes);
+  bool Cut() const { return Cut_; }
+
+ private:
+  std::uint64_t Max_Rows_;
+  std::uint64_t Rows_ = 0;
+  bool In_Table_ = false;
+  bool Cut_ = false;
+  std::size_t Line_Length_ = 0;  // of the unfinished line before the table
+  bool Line_Is_Rule_ = true;     // so far
+};
+
+class Output_Record final : public Output_Watcher {
+ public:
+  // prefix: room for Kept_Prefix bytes.
+  Output_Record(char* prefix, std::uint64_t max_rows);
+  void Restart();
+  void Take(std::string_view bytes) override;
+
+  std::uint64_t Bytes() const { return Bytes_; }
+  bool Cut() const { return Limit_.Cut(); }
+  std::string_view Prefix() const { return {Prefix_, Kept_}; }
+  bool Whole_In_Prefix() const { return Bytes_ <= Kept_Prefix; }
+  Digest Final_Digest() const;
+
+ private:
+  char* Prefix_;
+  std::size_t Kept_ = 0;
+  std::uint64_t Bytes_ = 0;
+  Row_Limit Limit_;
+  alignas(64) unsigned char State_[640];  // XXH3_state_t, kept opaque here
+};
+
+// Passes the output on to a function (for --show), under the row limit.
+class Output_Relay final : public Output_Watcher {
+ public:
+  using Sink = void (*)(std::string_view bytes);
+  Output_Relay(Sink sink, std::uint64_t max_rows) : Sink_(sink), Limit_(max_rows) {}
+  void Take(std::string_view bytes) override;
+  bool Ended_With_Line_End() const { return Last_ == '\n'; }
+
+ private:
+  Sink Sink_;
+  Row_Limit Limit_;
+  char Last_ = '\n';
+};
+
+}  // namespace compare

@@ -1,0 +1,318 @@
+#include "compare/report.hpp"
+
+#include <cstdio>
+
+namespace compare {
+
+namespace {
+
+std::size_t Utf8_Length(std::string_view s, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+  if (n == 0 || c > 0xF4 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+    return 0;
+  return n;
+}
+
+void Append_Number(std::string& out, std::uint64_t n) { out += std::to_string(n); }
+
+std::string Ending_Text(const Run_Ending& e) {
+  if (e.Kind == Ending::Check_Error) return "Check_Error at line " + std::to_string(e.Place);
+  return std::string(Ending_Name(e.Kind));
+}
+
+// "0", or "1 (Data_Error)".
+std::string Status_Text(const Run_Ending& e) {
+  std::string s = std::to_string(e.Exit_Status);
+  if (e.Kind != Ending::Complete) s += " (" + Ending_Text(e) + ")";
+  return s;
+}
+
+std::string_view Difference_Name(Difference::Kind k) {
+  switch (k) {
+    case Difference::Kind::None: return "";
+    case Difference::Kind::Line: return "line";
+    case Difference::Kind::Output_Ends: return "output_ends";
+    case Difference::Kind::Output_Goes_On: return "output_goes_on";
+    case Difference::Kind::Beyond_Prefix: return "beyond_prefix";
+  }
+  return "";
+}
+
+// The difference named in CSV and JSON: the output's first, else the ending's.
+std::string_view Difference_Of(const Verdict& v) {
+  if (v.Output_Differs) return Difference_Name(v.First.What).empty() ? "output" : Difference_Name(v.First.What);
+  if (v.Ending_Differs) return "ending";
+  if (v.Place_Differs) return "place";
+  return "";
+}
+
+std::string_view Verdict_Name(int k, const Verdict& v) {
+  if (k == Reference_Program()) return "reference";
+  return v.Agrees ? "agrees" : "told_apart";
+}
+
+void Text_Explain(const Report_Options& o, const Judgement& j, int k, std::string& out) {
+  const Verdict& v = j.Programs[k];
+  const std::string code(Program_Code(k));
+  const std::string indent = "    " + code + " ";
+  if (v.Output_Differs) {
+    const Difference& d = v.First;
+    out += indent;
+    switch (d.What) {
+      case Difference::Kind::Line:
+        out += "line " + std::to_string(d.Line) + "\n";
+        out += "      " + std::string(Program_Code(Reference_Program())) + " |" + Shown(d.Reference_Text) + "\n";
+        out += "      " + code + " |" + Shown(d.Program_Text) + "\n";
+        break;
+      case Difference::Kind::Output_Ends: out += "output ends after line " + std::to_string(d.Line) + "\n"; break;
+      case Difference::Kind::Output_Goes_On: out += "output goes on after line " + std::to_string(d.Line) + "\n"; break;
+      case Difference::Kind::Beyond_Prefix:
+        out += "outputs differ after their first " + std::to_string(d.Line) + " lines (" + std::to_string(Kept_Prefix) +
+               " bytes)\n";
+        break;
+      case Difference::Kind::None: out += "output differs\n"; break;
+    }
+    if (v.Run.Cut() != j.Reference.Cut()) {
+      const Run_Ending& ended = v.Run.Cut() ? j.Reference.End : v.Run.End;
+      out += indent + (v.Run.Cut() ? "variant" : "reference") + " cut at row " + std::to_string(o.Max_Rows + 1) + ", " +
+             (v.Run.Cut() ? "reference " : "variant ") + Ending_Text(ended) + "\n";
+    }
+  }
+  if (v.Ending_Differs) {
+    out += indent + "exit status " + Status_Text(j.Reference.End) + " vs " + Status_Text(v.Run.End) + "\n";
+  }
+  if (v.Place_Differs) {
+    out += indent + "Check_Error at line " + std::to_string(j.Reference.End.Place) + " vs line " +
+           std::to_string(v.Run.End.Place) + "\n";
+  }
+}
+
+void Text_Dialogue(const Report_Options& o, std::string_view name, const Judgement& j, std::string& out) {
+  const std::size_t Name_Width = o.Name_Width;
+  std::string shown = Shown(name);
+  out += shown;
+  if (shown.size() > Name_Width) {
+    out += '\n';
+    shown.clear();
+  }
+  out.append(Name_Width + 1 - shown.size(), ' ');
+  for (int k = 0; k < Program_Count; ++k) {
+    if (k == Reference_Program()) continue;
+    const Verdict& v = j.Programs[k];
+    out += ' ';
+    out += v.Agrees ? '.' : 'x';
+    out += (v.Run.Cut() ? "c  " : "   ");
+  }
+  while (out.back() == ' ') out.pop_back();
+  out += '\n';
+  if (!o.Explain) return;
+  for (int k = 0; k < Program_Count; ++k) {
+    if (k != Reference_Program() && !j.Programs[k].Agrees) Text_Explain(o, j, k, out);
+  }
+}
+
+std::string Csv_Field(std::string_view text) {
+  if (text.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(text);
+  std::string f = "\"";
+  for (char c : text) {
+    if (c == '"') f += '"';
+    f += c;
+  }
+  return f + "\"";
+}
+
+void Csv_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
+  const std::string dialogue = Csv_Field(Shown(name));
+  for (int k = 0; k < Program_Count; ++k) {
+    const Verdict& v = j.Programs[k];
+    const Run_Ending& e = v.Run.End;
+    out += dialogue;
+    out += ',';
+    out += Program_Code(k);
+    out += ',';
+    out += Verdict_Name(k, v);
+    out += ',';
+    out += Ending_Name(e.Kind);
+    out += ',';
+    if (e.Kind == Ending::Check_Error) Append_Number(out, static_cast<std::uint64_t>(e.Place));
+    out += ',';
+    if (e.Exit_Status >= 0) Append_Number(out, static_cast<std::uint64_t>(e.Exit_Status));
+    out += ',';
+    Append_Number(out, v.Run.Bytes);
+    out += ',';
+    out += Difference_Of(v);
+    out += ',';
+    if (v.Output_Differs && v.First.What != Difference::Kind::None) Append_Number(out, v.First.Line);
+    out += ',';
+    out += Csv_Field(Shown(v.First.Reference_Text));
+    out += ',';
+    out += Csv_Field(Shown(v.First.Program_Text));
+    out += '\n';
+  }
+}
+
+void Json_String(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : Shown(text)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
+  out += "{\"dialogue\":";
+  Json_String(out, name);
+  out += ",\"runs\":[";
+  for (int k = 0; k < Program_Count; ++k) {
+    const Verdict& v = j.Programs[k];
+    const Run_Ending& e = v.Run.End;
+    if (k > 0) out += ',';
+    out += "{\"program\":\"";
+    out += Program_Code(k);
+    out += "\",\"verdict\":\"";
+    out += Verdict_Name(k, v);
+    out += "\",\"ending\":\"";
+    out += Ending_Name(e.Kind);
+    out += "\",\"place\":";
+    out += e.Kind == Ending::Check_Error ? std::to_string(e.Place) : "null";
+    out += ",\"exit_status\":";
+    out += e.Exit_Status >= 0 ? std::to_string(e.Exit_Status) : "null";
+    out += ",\"bytes\":";
+    Append_Number(out, v.Run.Bytes);
+    out += ",\"difference\":";
+    std::string_view kind = Difference_Of(v);
+    if (kind.empty()) {
+      out += "null";
+    } else {
+      out += "{\"kind\":\"";
+      out += kind;
+      out += '"';
+      if (v.Output_Differs && v.First.What != Difference::Kind::None) {
+        out += ",\"line\":";
+        Append_Number(out, v.First.Line);
+      }
+      if (v.First.What == Difference::Kind::Line) {
+        out += ",\"reference_text\":";
+        Json_String(out, v.First.Reference_Text);
+        out += ",\"program_text\":";
+        Json_String(out, v.First.Program_Text);
+      }
+      out += '}';
+    }
+    out += '}';
+  }
+  out += "]}\n";
+}
+
+void Codes(std::string& out, std::uint32_t bits, bool set, std::string_view before, std::string_view between,
+           std::string_view after) {
+  bool first = true;
+  for (int k = 0; k < Program_Count; ++k) {
+    if (k == Reference_Program() || (((bits >> k) & 1U) != 0) != set) continue;
+    out += first ? before : between;
+    out += Program_Code(k);
+    out += after;
+    first = false;
+  }
+}
+
+}  // namespace
+
+int Summary::Exit_Status() const {
+  if (Troubles > 0) return 2;
+  const std::uint32_t all = ((1U << Program_Count) - 1) & ~(1U << Reference_Program());
+  return (Told_Apart & all) == all ? 0 : 1;
+}
+
+std::uint32_t Told_Apart(const Judgement& j) {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < Program_Count; ++k) {
+    if (!j.Programs[k].Agrees) bits |= 1U << k;
+  }
+  return bits;
+}
+
+void Report_Head(const Report_Options& o, std::string& out) {
+  switch (o.Form) {
+    case Format::Text:
+      out += "dialogue";
+      out.append(o.Name_Width + 1 - 8, ' ');
+      Codes(out, 0, false, " ", " ", "");
+      out += '\n';
+      break;
+    case Format::Csv:
+      out += "dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n";
+      break;
+    case Format::Json:
+      out += "{\"version\":" + std::to_string(Json_Version) + ",\"reference\":\"" +
+             std::string(Program_Code(Reference_Program())) + "\",\"variants\":[";
+      Codes(out, 0, false, "\"", ",\"", "\"");
+      out += "],\"max_rows\":" + std::to_string(o.Max_Rows) + ",\"strict\":" + (o.Strict ? "true" : "false") + "}\n";
+      break;
+  }
+}
+
+void Report_Dialogue(const Report_Options& o, std::string_view name, const Judgement& j, std::string& out) {
+  switch (o.Form) {
+    case Format::Text: Text_Dialogue(o, name, j, out); break;
+    case Format::Csv: Csv_Dialogue(name, j, out); break;
+    case Format::Json: Json_Dialogue(name, j, out); break;
+  }
+}
+
+void Report_Summary(const Report_Options& o, const Summary& s, std::string& out) {
+  const std::uint32_t bits = s.Told_Apart;
+  int told = 0;
+  for (int k = 0; k < Program_Count; ++k) {
+    if (k != Reference_Program() && ((bits >> k) & 1U) != 0) ++told;
+  }
+  switch (o.Form) {
+    case Format::Text:
+      out += "told apart: " + std::to_string(told) + " of " + std::to_string(Program_Count - 1);
+      if (told < Program_Count - 1) Codes(out, bits, false, "; not told apart: ", " ", "");
+      out += '\n';
+      break;
+    case Format::Csv: break;
+    case Format::Json:
+      out += "{\"summary\":{\"dialogues\":" + std::to_string(s.Dialogues) + ",\"told_apart\":[";
+      Codes(out, bits, true, "\"", ",\"", "\"");
+      out += "],\"not_told_apart\":[";
+      Codes(out, bits, false, "\"", ",\"", "\"");
+      out += "],\"troubles\":" + std::to_string(s.Troubles) + ",\"exit_status\":" + std::to_string(s.Exit_Status()) +
+             "}}\n";
+      break;
+  }
+}
+
+std::string Shown(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c == '\\') {
+      out += "\\\\";
+      ++i;
+    } else if (std::size_t n = c >= 0x80 ? Utf8_Length(bytes, i) : 0; n > 0) {
+      out.append(bytes.substr(i, n));
+      i += n;
+    } else {
+      char esc[5];
+      std::snprintf(esc, sizeof esc, "\\x%02x", c);
+      out += esc;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace compare

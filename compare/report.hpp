@@ -1,0 +1,47 @@
+// The three forms of the results: text for a person, CSV and JSON lines for
+// scripts. Each record is built whole in a string, so that it is written out
+// whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "compare/judge.hpp"
+
+namespace compare {
+
+enum class Format { Text, Csv, Json };
+
+struct Report_Options {
+  Format Form = Format::Text;
+  bool Explain = false;
+  bool Strict = false;
+  std::uint64_t Max_Rows = 0;
+  // Text: the width of the name column (at least 8, at most 48); a longer
+  // name stands on a line of its own, its marks on the next.
+  std::size_t Name_Width = 24;
+};
+
+struct Summary {
+  std::uint64_t Dialogues = 0;
+  std::uint32_t Told_Apart = 0;  // bit k: program k told apart by some dialogue
+  std::uint64_t Troubles = 0;
+  int Exit_Status() const;
+};
+
+// The JSON format's version, in its first record.
+inline constexpr int Json_Version = 1;
+
+void Report_Head(const Report_Options& options, std::string& out);
+void Report_Dialogue(const Report_Options& options, std::string_view name, const Judgement& j, std::string& out);
+void Report_Summary(const Report_Options& options, const Summary& s, std::string& out);
+
+// Bits of the variants a judgement tells apart.
+std::uint32_t Told_Apart(const Judgement& j);
+
+// Bytes as shown: printable ASCII and valid UTF-8 as they are, a backslash
+// as \\, anything else as \xHH.
+std::string Shown(std::string_view bytes);
+
+}  // namespace compare

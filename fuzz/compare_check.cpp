@@ -1,0 +1,114 @@
+// The "compare" fuzz target: quorvel-compare's in-process runner and its
+// judgement, checked against the outputs themselves.
+#include <algorithm>
+#include <string>
+
+#include "checks.hpp"
+#include "compare/judge.hpp"
+#include "compare/output_record.hpp"
+#include "compare/run_in_memory.hpp"
+
+namespace fuzz {
+
+namespace {
+
+// Low enough to cut often, high enough for outputs past the kept prefix,
+// whose first difference is found by running two programs side by side.
+constexpr std::uint64_t Max_Rows = 2000;
+
+// Keeps a whole output, under the tool's own row limit.
+class Whole_Output final : public compare::Output_Watcher {
+ public:
+  Whole_Output() : Limit_(Max_Rows) {}
+  void Take(std::string_view bytes) override {
+    bytes = bytes.substr(0, Limit_.Allowed(bytes));
+    Text.append(bytes);
+    if (Limit_.Cut()) throw compare::Run_Cut{};
+  }
+  std::string Text;
+
+ private:
+  compare::Row_Limit Limit_;
+};
+
+struct Direct_Run {
+  compare::Run_Ending End;
+  std::string Out;
+};
+
+std::string Line_Of(const std::string& text, std::uint64_t line) {
+  std::size_t start = 0;
+  for (std::uint64_t n = 1; n < line; ++n) start = text.find('\n', start) + 1;
+  std::size_t end = std::min(text.find('\n', start), text.size());
+  return text.substr(start, std::min<std::size_t>(end - start, compare::Shown_Line));
+}
+
+}  // namespace
+
+void Check_Compare(std::string_view bytes) {
+  using compare::Ending;
+  Direct_Run runs[compare::Program_Count];
+  compare::Dialogue_Input input;
+  input.Bytes = bytes;
+  for (int k = 0; k < compare::Program_Count; ++k) {
+    Whole_Output out;
+    runs[k].End = compare::Run_Program(k, input, out);
+    runs[k].Out = std::move(out.Text);
+    const Ending e = runs[k].End.Kind;
+    const auto* d = Find_Deliverable(compare::Program_Name(k));
+    if (d == nullptr) Fail(bytes, "no deliverable named " + std::string(compare::Program_Name(k)));
+    if (e == Ending::Output_Error) Fail(bytes, "an Output_Error in memory");
+    if (runs[k].End.Exit_Status != (e == Ending::Cut ? -1 : e == Ending::Complete ? 0 : 1))
+      Fail(bytes, "an exit status that does not go with the ending");
+    Check_Run(*d, bytes, runs[k].Out, e == Ending::Complete, e == Ending::Check_Error, runs[k].End.Place);
+  }
+
+  compare::Judge judge({Max_Rows, false, true});
+  static compare::Judgement j;
+  judge.Run(input, j);
+  const int r = compare::Reference_Program();
+  const Direct_Run& ref = runs[r];
+  for (int k = 0; k < compare::Program_Count; ++k) {
+    const Direct_Run& run = runs[k];
+    const compare::Verdict& v = j.Programs[k];
+    const std::string who = std::string(compare::Program_Name(k)) + ": ";
+    if (v.Run.End.Kind != run.End.Kind || v.Run.End.Place != run.End.Place || v.Run.Bytes != run.Out.size())
+      Fail(bytes, who + "the judged run is not the direct run");
+    const bool ref_cut = ref.End.Kind == Ending::Cut, cut = run.End.Kind == Ending::Cut;
+    bool agree = ref.Out == run.Out && ref_cut == cut;
+    if (!ref_cut && !cut) agree = agree && ref.End.Kind == run.End.Kind;
+    if (v.Agrees != agree) Fail(bytes, who + (agree ? "told apart from equal runs" : "agrees with a different run"));
+    if (k == r || !v.Output_Differs) continue;
+    // The first difference: the outputs agree before it and not after.
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(ref.Out.begin(),
+                      ref.Out.begin() + static_cast<std::ptrdiff_t>(std::min(ref.Out.size(), run.Out.size())),
+                      run.Out.begin())
+            .first -
+        ref.Out.begin());
+    const auto line_ends = static_cast<std::uint64_t>(
+        std::count(ref.Out.begin(), ref.Out.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    using Kind = compare::Difference::Kind;
+    switch (v.First.What) {
+      case Kind::Line:
+        if (v.First.Line != line_ends + 1 || v.First.Reference_Text != Line_Of(ref.Out, v.First.Line) ||
+            v.First.Program_Text != Line_Of(run.Out, v.First.Line))
+          Fail(bytes, who + "a first difference at the wrong line");
+        break;
+      case Kind::Output_Ends:
+      case Kind::Output_Goes_On:
+        if (v.First.Line != line_ends || (at != ref.Out.size() && at != run.Out.size()) ||
+            (v.First.What == Kind::Output_Ends) != (run.Out.size() < ref.Out.size()))
+          Fail(bytes, who + "an output said to end where it does not");
+        break;
+      case Kind::Beyond_Prefix:
+        if (at < compare::Kept_Prefix) Fail(bytes, who + "a difference inside the prefix said to be beyond it");
+        break;
+      case Kind::None:
+        if (ref.Out != run.Out) Fail(bytes, who + "outputs that differ without a first difference");
+        break;
+    }
+  }
+}
+
+}  // namespace fuzz

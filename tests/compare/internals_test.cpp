@@ -1,0 +1,96 @@
+// The parts of quorvel-compare that see bytes in pieces or by hand: the row
+// limit over any split of an output, the inline escapes, the shown form of
+// names and lines.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "compare/dialogue_list.hpp"
+#include "compare/output_record.hpp"
+#include "compare/report.hpp"
+#include "compare/run_in_memory.hpp"
+
+namespace {
+
+const std::string Rule = std::string(compare::Column_Rule()) + "\n";
+
+// The output before the first row: headings, prompts, error lines that
+// look like a rule but are not one.
+const std::string Top = "\nINPUT PART\n==========\nEnter first price: --------\n" + Rule.substr(1) + "x" + Rule + "-" +
+                        Rule + "\nTAX TABLE\n" + Rule;
+
+std::string Rows(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "       10.00             2.00               12.00\n";
+  return s;
+}
+
+// Feeds text to a limit in pieces of the given size; returns the length
+// taken and whether the run was cut.
+std::pair<std::size_t, bool> Feed(compare::Row_Limit& limit, const std::string& text, std::size_t piece) {
+  std::size_t taken = 0;
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    std::string_view part = std::string_view(text).substr(at, piece);
+    taken += limit.Allowed(part);
+    if (limit.Cut()) return {taken, true};
+  }
+  return {taken, false};
+}
+
+TEST(Row_Limit, CutsAfterTheRowBeyondTheLimitWhateverTheSplit) {
+  struct Case {
+    int Rows;
+    std::string Tail;
+    bool Cut;
+  };
+  const Case cases[] = {
+      {3, "Press ENTER to finish the program.", false},  // as many rows as allowed
+      {4, "Press ENTER to finish the program.", true},   // one more
+      {40, "", true},
+      {0, "Press ENTER to finish the program.", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = Top + Rows(c.Rows) + c.Tail;
+    const std::size_t cut_at = Top.size() + Rows(4).size();
+    for (std::size_t piece = 1; piece <= text.size(); ++piece) {
+      compare::Row_Limit limit(3);
+      auto [taken, cut] = Feed(limit, text, piece);
+      ASSERT_EQ(cut, c.Cut) << c.Rows << " rows in pieces of " << piece;
+      ASSERT_EQ(taken, c.Cut ? cut_at : text.size()) << c.Rows << " rows in pieces of " << piece;
+    }
+  }
+}
+
+TEST(Row_Limit, NoneWhenZero) {
+  compare::Row_Limit limit(0);
+  const std::string text = Top + Rows(1000);
+  EXPECT_EQ(Feed(limit, text, 7), std::make_pair(text.size(), false));
+}
+
+TEST(Unescape, TheEscapesOfAnInlineDialogue) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(10\n12\n)", "10\n12\n"},
+      {R"(\t\r\\)", "\t\r\\"},
+      {R"(\x41\x7a\xFF)", std::string("Az\xff", 3)},
+      {R"(a\0b)", std::string("a\0b", 3)},
+      {R"(\x4)", R"(\x4)"},  // not two hexadecimal digits: as written
+      {R"(\q)", R"(\q)"},
+      {R"(end\)", R"(end\)"},
+  };
+  for (const auto& [text, bytes] : cases) EXPECT_EQ(compare::Unescape(text), bytes) << text;
+}
+
+TEST(Shown, PrintableAndUtf8AsTheyAreTheRestEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a b/c.txt", "a b/c.txt"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"\xff\xfe", R"(\xff\xfe)"},
+      {"\xc3", R"(\xc3)"},                  // a sequence cut short
+      {"\xed\xa0\x80", R"(\xed\xa0\x80)"},  // a surrogate
+      {"tab\there\n", R"(tab\x09here\x0a)"},
+      {"back\\slash", R"(back\\slash)"},
+  };
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(compare::Shown(bytes), shown) << bytes;
+}
+
+}  // namespace
