@@ -5,8 +5,9 @@ with what the commands write.
 usage: manual_examples_test.py BIN_DIR PAGE...
 
 An example is a display (.EX to .EE) holding command lines that begin with
-"$ ". Each command is run by bash, with BIN_DIR first on PATH, its standard
-error joined to its standard output; "echo $?" gives the status of the
+"$ ". Each command is run by bash in the folder above the page's (the top of the
+source tree), with BIN_DIR first on PATH, its standard error joined to its
+standard output; "echo $?" gives the status of the
 command before it. The lines shown after a command, up to the next one, must
 be what it writes, blanks at line ends aside; a line "..." stands for any
 number of lines. A command line alone with bold text on the lines below it
@@ -97,6 +98,7 @@ def main():
     env = dict(os.environ, PATH=os.path.abspath(bin_dir) + os.pathsep + os.environ.get("PATH", ""))
     checked = failed = 0
     for page in pages:
+        top = os.path.dirname(os.path.dirname(os.path.abspath(page)))
         for block in examples(page):
             status = 0
             for command, shown in commands(block):
@@ -105,7 +107,7 @@ def main():
                     output = "%d\n" % status
                 else:
                     stdin = "".join(t + "\n" for t in typed) + "\n" if typed else ""
-                    proc = subprocess.run(["bash", "-c", command], input=stdin.encode(), env=env,
+                    proc = subprocess.run(["bash", "-c", command], input=stdin.encode(), env=env, cwd=top,
                                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
                     status = proc.returncode
                     output = proc.stdout.decode("latin-1")
