@@ -11,10 +11,11 @@ install(TARGETS ${QUORVEL_PROGRAMS} quorvel-compare RUNTIME DESTINATION ${CMAKE_
 
 # quorvel_install_man_page(PAGE [NAME...]): installs the man(7) source PAGE
 # of section 1 compressed (gzip -9n, built in man/ of the build tree), and
-# each NAME as a further page name, a symbolic link to it.
+# each NAME as a further page name, a symbolic link to it. The page joins the
+# list QUORVEL_MAN_PAGES, whose pages the tests render and whose examples
+# they run.
 find_program(QUORVEL_GZIP gzip REQUIRED)
 set(QUORVEL_MAN_DIR ${CMAKE_INSTALL_MANDIR}/man1)
-# The tests render each page so installed and run its examples.
 function(quorvel_install_man_page page)
   set_property(GLOBAL APPEND PROPERTY QUORVEL_MAN_PAGES ${page})
   get_filename_component(name ${page} NAME)
