@@ -34,7 +34,8 @@ void Put_Line(std::string_view text);
 // Writes n spaces.
 void Put_Spaces(long n);
 
-// Delivers the pending output. Throws Output_Error when it cannot.
+// Delivers the pending output, waiting while a non-blocking output is full.
+// Throws Output_Error when it cannot.
 void Flush();
 
 // Where the output goes: a file descriptor (1 by default), or, for tests

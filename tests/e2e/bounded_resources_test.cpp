@@ -212,7 +212,7 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
 
 // Standard output that cannot be written (a full device, a closed stream)
 // stops the run with the one report line Output_Error; a closed standard
-// input is the end of the input.
+// input cannot be read, which is Input_Error.
 TEST(Unusable_Streams, FullOrClosedOutputAndClosedInput) {
   int in_fd = File_Of("10\n15\n0.5\n10\n\n");
   for (const auto& program : All_Programs) {
@@ -235,7 +235,7 @@ TEST(Unusable_Streams, FullOrClosedOutputAndClosedInput) {
     waitpid(pid, &status, 0);
     EXPECT_EQ(Status_Of(status), 1) << program;
     EXPECT_EQ(Read_All(out), "\nINPUT PART\n==========\nEnter first price: ") << program;
-    EXPECT_EQ(Read_All(err), program + ": End_Error\n") << program;
+    EXPECT_EQ(Read_All(err), program + ": Input_Error\n") << program;
   }
   close(in_fd);
 }
