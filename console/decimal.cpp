@@ -46,6 +46,12 @@ struct Big {
     Size = old + words + 1;
     Trim();
   }
+  void Shift_Right_One() {
+    for (int i = 0; i < Size; ++i) {
+      Limb[i] = (Limb[i] >> 1) | (i + 1 < Size ? Limb[i + 1] << 31 : 0);
+    }
+    Trim();
+  }
   int Bit_Length() const {
     if (Size == 0) return 0;
     return 32 * (Size - 1) + (32 - __builtin_clz(Limb[Size - 1]));
@@ -95,11 +101,15 @@ float With_Sign(bool negative, float v) { return negative ? -v : v; }
 // between two singles, it decides the rounding. False: undecided, or a
 // subnormal or near-overflow result; the exact arithmetic below decides.
 bool Round_Short(const Decimal& d, float& result) {
-  if (d.Sticky || d.Count > 19) return false;
+  if (d.Sticky) return false;
+  // Trailing zeros go into the exponent.
+  int count = d.Count;
+  while (count > 0 && d.Digits[count - 1] == 0) --count;
+  if (count > 19) return false;
   std::uint64_t w = 0;
-  for (int i = 0; i < d.Count; ++i) w = w * 10 + d.Digits[i];
+  for (int i = 0; i < count; ++i) w = w * 10 + d.Digits[i];
   // The callers' range test leaves q within the table.
-  auto q = static_cast<int>(d.Exponent);
+  auto q = static_cast<int>(d.Exponent + (d.Count - count));
   if (w == 0 || q < detail::Lowest_Power || q > detail::Highest_Power) return false;
   const detail::Power_Of_Ten_128& t = detail::Powers_Of_Ten[q - detail::Lowest_Power];
   int shift = __builtin_clzll(w);
@@ -111,8 +121,9 @@ bool Round_Short(const Decimal& d, float& result) {
   int below = (h >> 63) != 0 ? 40 : 39;                                  // bits under the 24 kept
   std::uint64_t rest = h & ((std::uint64_t{1} << below) - 1);
   std::uint64_t half = std::uint64_t{1} << (below - 1);
-  if (rest + 2 >= half && rest <= half + 1) return false;  // a midpoint may lie in the interval
-  if (rest + 2 >= (std::uint64_t{1} << below)) return false;
+  // A midpoint may lie in the interval. Past the kept bits' next value
+  // (rest close to 2^below) it still rounds up to that value.
+  if (rest + 2 >= half && rest <= half + 1) return false;
   std::uint64_t m = (h >> below) + (rest > half ? 1 : 0);
   int lsb = below + 128 + t.Binary_Exponent - shift;  // value = m x 2^lsb
   if (m == (std::uint64_t{1} << 24)) {
@@ -205,13 +216,14 @@ Rounded To_Single(const Decimal& d) {
     den.Shift_Left(-scale);
   }
   std::uint64_t q = 0;
+  // The divisor is shifted once and then halved bit by bit.
+  den.Shift_Left(27);
   for (int bit = 27; bit >= 0; --bit) {
-    Big t = den;
-    t.Shift_Left(bit);
-    if (Compare(num, t) >= 0) {
-      Subtract(num, t);
+    if (Compare(num, den) >= 0) {
+      Subtract(num, den);
       q |= std::uint64_t{1} << bit;
     }
+    den.Shift_Right_One();
   }
   bool remainder = num.Size != 0;
 
