@@ -1,0 +1,102 @@
+// Every finite float read back from its 9-significant-digit text and from
+// its shortest round-trip text (std::to_chars), each in exponent form and in
+// plain form: Get must give the float itself, bit for bit.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "code_under_test.hpp"
+#include "plain_form.hpp"
+#include "sweep_runner.hpp"
+
+namespace {
+
+std::uint64_t Stride = 1;
+
+// Texts are read a block at a time from one buffer: four texts a float, one
+// a line.
+constexpr int Texts_Per_Float = 4;
+constexpr const char* Form_Names[Texts_Per_Float] = {"9 digits, exponent form", "9 digits, plain form",
+                                                     "shortest, exponent form", "shortest, plain form"};
+
+// The largest finite float, exactly. A text above it is refused with
+// Data_Error even where it would round down to it: so are both texts of the
+// largest float, 3.40282347e+38 and 3.4028235e+38.
+constexpr std::string_view Largest = "340282346638528859811704183484516925440";
+
+bool Beyond_Largest(std::string_view plain) {
+  if (!plain.empty() && plain[0] == '-') plain.remove_prefix(1);
+  if (plain.find('.') != std::string_view::npos) return false;  // below 10^9
+  return plain.size() > Largest.size() || (plain.size() == Largest.size() && plain > Largest);
+}
+
+void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
+  constexpr std::uint64_t Batch = 4096;
+  static thread_local std::string text;
+  std::uint32_t patterns[Batch];
+  bool refused[Batch * Texts_Per_Float / 2];  // by pattern and kind of text (9 digits, shortest)
+  for (std::uint64_t first = begin; first < end; first += Batch) {
+    text.clear();
+    int count = 0;
+    for (std::uint64_t i = first; i < end && i < first + Batch; ++i) {
+      auto bits = static_cast<std::uint32_t>(i * Stride);
+      if (((bits >> 23) & 0xFF) == 0xFF) continue;  // infinities and NaN are not read
+      float value;
+      std::memcpy(&value, &bits, sizeof value);
+      patterns[count++] = bits;
+      char exponent_form[64];
+      char plain[128];
+      // The 9 digits are those of the same value as a double, which is exact.
+      for (int shortest = 0; shortest < 2; ++shortest) {
+        auto r = shortest != 0 ? std::to_chars(exponent_form, exponent_form + sizeof exponent_form, value,
+                                               std::chars_format::scientific)
+                               : std::to_chars(exponent_form, exponent_form + sizeof exponent_form,
+                                               static_cast<double>(value), std::chars_format::scientific, 8);
+        int n = static_cast<int>(r.ptr - exponent_form);
+        text.append(exponent_form, static_cast<std::size_t>(n));
+        text += '\n';
+        char* plain_end = sweep::Plain_Form(exponent_form, n, plain);
+        refused[2 * (count - 1) + shortest] = Beyond_Largest(std::string_view(plain, plain_end));
+        text.append(plain, plain_end);
+        text += '\n';
+      }
+    }
+    sweep::Read_From(text);
+    std::size_t line_start = 0;
+    for (int k = 0; k < count * Texts_Per_Float; ++k) {
+      std::uint32_t want = patterns[k / Texts_Per_Float];
+      float got_value = 0;
+      bool read = sweep::Read_Number(got_value);
+      std::uint32_t got;
+      std::memcpy(&got, &got_value, sizeof got);
+      std::size_t line_end = text.find('\n', line_start);
+      ++tally.Checked;
+      bool want_refusal = refused[2 * (k / Texts_Per_Float) + (k % Texts_Per_Float) / 2];
+      if (read == want_refusal || (read && got != want)) {
+        char what[256];
+        std::snprintf(what, sizeof what, "bits 0x%08x, %s \"%s\": %s 0x%08x", want, Form_Names[k % Texts_Per_Float],
+                      text.substr(line_start, line_end - line_start).c_str(), read ? "read" : "Data_Error", got);
+        tally.Fail(what);
+      }
+      line_start = line_end + 1;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Stride = sweep::Parse_Options(argc, argv, "[--stride N]").Stride;
+  std::uint64_t count = ((std::uint64_t{1} << 32) + Stride - 1) / Stride;
+  double start = sweep::Now();
+  // The reader keeps its place in global state: one process a core.
+  sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Processes);
+  char covered[256];
+  std::snprintf(covered, sizeof covered,
+                "the finite floats among %llu bit patterns (every %llu of 2^32), each read from 4 texts: "
+                "9 significant digits and shortest round trip, exponent and plain form",
+                static_cast<unsigned long long>(count), static_cast<unsigned long long>(Stride));
+  return sweep::Report("read_sweep", covered, tally, sweep::Now() - start);
+}

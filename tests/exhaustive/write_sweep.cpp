@@ -1,0 +1,76 @@
+// Every 32-bit pattern written with two decimals in every Fore of the row
+// layouts: the fast field, the general field and an exact reference must
+// give the same bytes.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "code_under_test.hpp"
+#include "exact_two_decimals.hpp"
+#include "sweep_runner.hpp"
+
+namespace {
+
+std::uint64_t Stride = 1;
+
+// The widest layout Fore: every narrower field is a tail of its field.
+constexpr int Widest_Fore = 17;
+
+bool Same(const char* a, const char* b, long n) {
+  std::uint64_t x;
+  std::uint64_t y;
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n) {
+    if (*a++ != *b++) return false;
+  }
+  return true;
+}
+
+void Fail(sweep::Tally& tally, std::uint32_t bits, int fore, const char* expected, long n, const char* fast, long nf,
+          const char* general, long ng) {
+  char what[256];
+  std::snprintf(what, sizeof what, "bits 0x%08x Fore %d: exact \"%.*s\", fast \"%.*s\", general \"%.*s\"", bits, fore,
+                static_cast<int>(n), expected, static_cast<int>(nf), fast, static_cast<int>(ng), general);
+  tally.Fail(what);
+}
+
+void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
+  char widest[96];
+  char fast[96];
+  char general[96];
+  sweep::Exact_Text exact;
+  for (std::uint64_t i = begin; i < end; ++i) {
+    auto bits = static_cast<std::uint32_t>(i * Stride);
+    float item;
+    std::memcpy(&item, &bits, sizeof item);
+    sweep::Exact_Two_Decimals(bits, exact);
+    int widest_length = sweep::Expected_Field(exact, Widest_Fore, widest);
+    for (int fore : sweep::Layout_Fores) {
+      // The field for this Fore: the widest one less the spaces it does not need.
+      long n = exact.Length > fore + 3 ? exact.Length : fore + 3;
+      const char* expected = widest + (widest_length - n);
+      long nf = sweep::Fast_Field(fast, item, fore) - fast;
+      long ng = sweep::General_Field(general, item, fore) - general;
+      ++tally.Checked;
+      if (nf != n || ng != n || !Same(fast, expected, n) || !Same(general, expected, n))
+        Fail(tally, bits, fore, expected, n, fast, nf, general, ng);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Stride = sweep::Parse_Options(argc, argv, "[--stride N]").Stride;
+  std::uint64_t count = ((std::uint64_t{1} << 32) + Stride - 1) / Stride;
+  double start = sweep::Now();
+  sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Threads);
+  std::string covered = std::to_string(count) + " bit patterns (every " + std::to_string(Stride) +
+                        (Stride == 1 ? "st" : "th") +
+                        " of 2^32), Fore 1, 2, 9, 14 and 17, Aft 2: fast field, general field and exact reference";
+  return sweep::Report("write_sweep", covered, tally, sweep::Now() - start);
+}
