@@ -1,7 +1,8 @@
-# The two commands of the README:
+# The four commands of the README:
 #   make run [PROGRAM=quorvel_1011]   set up, build, and start a program
 #   make test                         set up, build, and run every test
 #   make bench                        set up, build and run the benchmarks
+#   make exhaustive                   set up, build and run the sweeps over every float
 # Shipping and style:
 #   make install [PREFIX=/usr/local]  install the programs and the manual page
 #   make package                      build the Debian package build/quorvel_*.deb
@@ -61,6 +62,16 @@ bench:
 	@cmake --build --preset bench -j$$(nproc)
 	@build-bench/benchmarks/fields_bench
 	@build-bench/benchmarks/programs_bench
+
+# The sweeps of tests/exhaustive/ in full, outside CI: every float written
+# in every layout Fore, every float read back, the midpoints. ctest runs the
+# same sweeps on a stride.
+SWEEPS = write_sweep read_sweep midpoint_sweep
+.PHONY: exhaustive
+exhaustive: build
+	@start=$$(date +%s); \
+	for s in $(SWEEPS); do $(BUILD_DIR)/tests/$$s || exit 1; done; \
+	echo "exhaustive: every sweep passed in $$(( $$(date +%s) - start )) s"
 
 .PHONY: install package format lint
 PREFIX ?= /usr/local

@@ -38,28 +38,38 @@ void Fail(sweep::Tally& tally, std::uint32_t bits, int fore, const char* expecte
   tally.Fail(what);
 }
 
-void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
+void Check_Pattern(std::uint32_t bits, sweep::Tally& tally) {
   char widest[96];
   char fast[96];
   char general[96];
   sweep::Exact_Text exact;
-  for (std::uint64_t i = begin; i < end; ++i) {
-    auto bits = static_cast<std::uint32_t>(i * Stride);
-    float item;
-    std::memcpy(&item, &bits, sizeof item);
-    sweep::Exact_Two_Decimals(bits, exact);
-    int widest_length = sweep::Expected_Field(exact, Widest_Fore, widest);
-    for (int fore : sweep::Layout_Fores) {
-      // The field for this Fore: the widest one less the spaces it does not need.
-      long n = exact.Length > fore + 3 ? exact.Length : fore + 3;
-      const char* expected = widest + (widest_length - n);
-      long nf = sweep::Fast_Field(fast, item, fore) - fast;
-      long ng = sweep::General_Field(general, item, fore) - general;
-      ++tally.Checked;
-      if (nf != n || ng != n || !Same(fast, expected, n) || !Same(general, expected, n))
-        Fail(tally, bits, fore, expected, n, fast, nf, general, ng);
-    }
+  float item;
+  std::memcpy(&item, &bits, sizeof item);
+  sweep::Exact_Two_Decimals(bits, exact);
+  int widest_length = sweep::Expected_Field(exact, Widest_Fore, widest);
+  for (int fore : sweep::Layout_Fores) {
+    // The field for this Fore: the widest one less the spaces it does not need.
+    long n = exact.Length > fore + 3 ? exact.Length : fore + 3;
+    const char* expected = widest + (widest_length - n);
+    long nf = sweep::Fast_Field(fast, item, fore) - fast;
+    long ng = sweep::General_Field(general, item, fore) - general;
+    ++tally.Checked;
+    if (nf != n || ng != n || !Same(fast, expected, n) || !Same(general, expected, n))
+      Fail(tally, bits, fore, expected, n, fast, nf, general, ng);
   }
+}
+
+// Checked on every stride as well: zeros, the ends of the subnormals and of
+// the finite range, infinities, NaN, and the values around 2^31, where the
+// fast field hands over to the general one.
+constexpr std::uint32_t Edges[] = {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x7F7FFFFF, 0xFF7FFFFF,
+                                   0x7F800000, 0xFF800000, 0x7FC00000, 0x4EFFFFFF, 0x4F000000, 0xCF000000};
+
+void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
+  if (begin == 0) {
+    for (std::uint32_t bits : Edges) Check_Pattern(bits, tally);
+  }
+  for (std::uint64_t i = begin; i < end; ++i) Check_Pattern(static_cast<std::uint32_t>(i * Stride), tally);
 }
 
 }  // namespace
