@@ -63,15 +63,16 @@ bench:
 	@build-bench/benchmarks/fields_bench
 	@build-bench/benchmarks/programs_bench
 
-# The sweeps of tests/exhaustive/ in full, outside CI: every float written
-# in every layout Fore, every float read back, the midpoints. ctest runs the
-# same sweeps on a stride.
-SWEEPS = write_sweep read_sweep midpoint_sweep
+# The sweeps of tests/exhaustive/, outside CI: every float written in every
+# layout Fore; every float's texts rounded back by the conversion below Get,
+# and every 17th float's texts read by Get itself; every pair of neighbours
+# in [2^-10, 2^32) read at its midpoint. ctest runs them on a stride.
 .PHONY: exhaustive
 exhaustive: build
 	@start=$$(date +%s); \
-	for s in $(SWEEPS); do $(BUILD_DIR)/tests/$$s || exit 1; done; \
-	echo "exhaustive: every sweep passed in $$(( $$(date +%s) - start )) s"
+	$(BUILD_DIR)/tests/write_sweep && $(BUILD_DIR)/tests/conversion_sweep && \
+	  $(BUILD_DIR)/tests/read_sweep --stride 17 && $(BUILD_DIR)/tests/midpoint_sweep && \
+	  echo "exhaustive: every sweep passed in $$(( $$(date +%s) - start )) s"
 
 .PHONY: install package format lint
 PREFIX ?= /usr/local

@@ -118,7 +118,7 @@ bool Round_Short(const Decimal& d, float& result) {
   unsigned __int128 upper = static_cast<unsigned __int128>(wn) * t.High;
   unsigned __int128 lower = static_cast<unsigned __int128>(wn) * t.Low;
   auto h = static_cast<std::uint64_t>((upper + (lower >> 64)) >> 64);  // at least 2^62
-  int below = (h >> 63) != 0 ? 40 : 39;                                  // bits under the 24 kept
+  int below = (h >> 63) != 0 ? 40 : 39;                                // bits under the 24 kept
   std::uint64_t rest = h & ((std::uint64_t{1} << below) - 1);
   std::uint64_t half = std::uint64_t{1} << (below - 1);
   // A midpoint may lie in the interval. Past the kept bits' next value

@@ -17,45 +17,9 @@
 
 namespace {
 
-int Temp_File() {
-  char path[] = "/tmp/quorvel_e2e_XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) std::abort();
-  unlink(path);
-  return fd;
-}
-
-std::string Read_File(int fd) {
-  std::string s;
-  lseek(fd, 0, SEEK_SET);
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
-  close(fd);
-  return s;
-}
-
 void Set_Non_Blocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
 
 void Pause_Ms(int ms) { poll(nullptr, 0, ms); }
-
-pid_t Start(const std::string& program, int in, int out, int err) {
-  std::string path = Program_Path(program);
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    // A stream given as -1 is closed.
-    in < 0 ? close(0) : dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int Status_Of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 // Runs a program with pipes on both standard streams, either of them
 // non-blocking on the program's side. The input goes in one line at a time,
@@ -70,7 +34,7 @@ Program_Result Run_On_Pipes(const std::string& program, const std::string& input
   if (non_blocking_in) Set_Non_Blocking(in[0]);
   if (non_blocking_out) Set_Non_Blocking(out[1]);
   int err = Temp_File();
-  pid_t pid = Start(program, in[0], out[1], err);
+  pid_t pid = Start_Program(program, in[0], out[1], err);
   close(in[0]);
   close(out[1]);
   // A program that stops early closes its input: a write then fails here
@@ -104,7 +68,7 @@ Program_Result Run_On_Pipes(const std::string& program, const std::string& input
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  r.Status = Status_Of(status);
+  r.Status = Exit_Status(status);
   r.Err = Read_File(err);
   return r;
 }
@@ -152,11 +116,11 @@ TEST(Unreadable_Input, StopsWithInputError) {
       int in = c.Open();
       int out = Temp_File();
       int err = Temp_File();
-      pid_t pid = Start(program, in, out, err);
+      pid_t pid = Start_Program(program, in, out, err);
       if (in >= 0) close(in);
       int status = 0;
       waitpid(pid, &status, 0);
-      EXPECT_EQ(Status_Of(status), 1) << what;
+      EXPECT_EQ(Exit_Status(status), 1) << what;
       EXPECT_EQ(Read_File(out), Opening + "Enter first price: ") << what;
       EXPECT_EQ(Read_File(err), program + ": Input_Error\n") << what;
     }

@@ -1,9 +1,10 @@
-// The two conversions the sweeps check, each under one name of its own here,
+// The conversions the sweeps check, each under one name of its own here,
 // so that a rename in the console layer is a change in this file alone.
 #pragma once
 
 #include <string_view>
 
+#include "console/decimal.hpp"
 #include "console/failures.hpp"
 #include "console/fields.hpp"
 #include "console/input.hpp"
@@ -39,6 +40,16 @@ inline bool Read_Number(float& value) {
   } catch (const console::Data_Error&) {
     return false;
   }
+}
+
+// The conversion below Get: a decimal as Get collects it (digits without
+// leading zeros, a power of ten, a sign) rounded to single precision.
+using Decimal = console::Decimal;
+// False when the magnitude is beyond the largest float (Get's Data_Error).
+inline bool Round_Decimal(const Decimal& d, float& value) {
+  console::Rounded r = console::To_Single(d);
+  value = r.Value;
+  return !r.Too_Large;
 }
 
 }  // namespace sweep

@@ -50,14 +50,14 @@ void Exact_Two_Decimals(std::uint32_t bits, Exact_Text& out) {
   std::uint32_t m = biased != 0 ? fraction_bits | 0x800000u : fraction_bits;
   int e = (biased != 0 ? biased : 1) - 150;
 
-  // The integer part, placed bit by bit into five limbs.
+  // The integer part in five limbs: m shifted into place.
   std::uint32_t limbs[5] = {0, 0, 0, 0, 0};
   std::uint32_t fraction = 0;  // the bits of m below the point
   int fraction_bits_count = 0;
   if (e >= 0) {
-    for (int bit = 0; bit < 24; ++bit) {
-      if (((m >> bit) & 1) != 0) limbs[(bit + e) / 32] |= 1u << ((bit + e) % 32);
-    }
+    std::uint64_t placed = std::uint64_t{m} << (e % 32);
+    limbs[e / 32] = static_cast<std::uint32_t>(placed);
+    limbs[e / 32 + 1] = static_cast<std::uint32_t>(placed >> 32);
   } else {
     fraction_bits_count = -e;
     if (fraction_bits_count < 24) {
@@ -84,8 +84,10 @@ void Exact_Two_Decimals(std::uint32_t bits, Exact_Text& out) {
 
   // Integer digits and two decimals, then a unit added at the second decimal
   // when the third is 5 or more, carried through the digits.
-  char digits[64];
-  char* end = digits + sizeof digits;
+  // The digits end in the middle of the buffer, so that they can be copied
+  // with a fixed length.
+  char digits[128];
+  char* end = digits + 64;
   *--end = static_cast<char>('0' + decimals[1]);
   *--end = static_cast<char>('0' + decimals[0]);
   char* start = Digits_Of(limbs, 5, end);
@@ -108,7 +110,7 @@ void Exact_Two_Decimals(std::uint32_t bits, Exact_Text& out) {
   int integer_digits = static_cast<int>(end - start) - 2;
   char* o = out.Text;
   if (negative) *o++ = '-';
-  std::memcpy(o, start, static_cast<std::size_t>(integer_digits));
+  std::memcpy(o, start, 40);  // 39 integer digits at most
   o += integer_digits;
   *o++ = '.';
   *o++ = start[integer_digits];
@@ -119,8 +121,9 @@ void Exact_Two_Decimals(std::uint32_t bits, Exact_Text& out) {
 int Expected_Field(const Exact_Text& exact, int fore, char* field) {
   int least = fore + 3;
   int spaces = exact.Length < least ? least - exact.Length : 0;
-  std::memset(field, ' ', static_cast<std::size_t>(spaces));
-  std::memcpy(field + spaces, exact.Text, static_cast<std::size_t>(exact.Length));
+  // Fixed lengths: field has room for Fore + 3 + sizeof exact.Text characters.
+  std::memset(field, ' ', static_cast<std::size_t>(least));
+  std::memcpy(field + spaces, exact.Text, sizeof exact.Text);
   return spaces + exact.Length;
 }
 

@@ -19,8 +19,8 @@ struct Exact_Text {
 void Exact_Two_Decimals(std::uint32_t bits, Exact_Text& out);
 
 // The whole field with Fore: spaces, then the text, in at least Fore + 3
-// characters (the sign and integer digits in at least Fore).
-// Returns the field's length.
+// characters (the sign and integer digits in at least Fore). Returns the
+// field's length; field needs room for Fore + 3 + 48 characters.
 int Expected_Field(const Exact_Text& exact, int fore, char* field);
 
 }  // namespace sweep

@@ -9,7 +9,8 @@ namespace sweep {
 
 // The midpoint between the non-negative float with bit pattern lower and the
 // next one up (for the largest float, the would-be next one, 2^128), written
-// in full in plain form: "0.5", "16777217", "0.000000000000000000000000000000000000000000700649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625".
+// in full in plain form: "0.5", "16777217"; the one below the smallest
+// subnormal has 150 decimals.
 std::string Midpoint_Text(std::uint32_t lower);
 
 // The text with a digit 1 twenty places past its last digit.

@@ -2,9 +2,9 @@
 // its shortest round-trip text (std::to_chars), each in exponent form and in
 // plain form: Get must give the float itself, bit for bit.
 #include <charconv>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 

@@ -111,7 +111,8 @@ Tally Run_On_All_Cores(std::uint64_t count, Work work, Workers kind) {
       close(pipes[static_cast<std::size_t>(w)]);
       int status = 0;
       waitpid(pids[static_cast<std::size_t>(w)], &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) t.Fail("worker " + std::to_string(w) + " did not exit cleanly");
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        t.Fail("worker " + std::to_string(w) + " did not exit cleanly");
     }
   }
   Tally all;
@@ -129,8 +130,6 @@ int Report(const char* sweep, const std::string& covered, const Tally& tally, do
   return tally.Failures == 0 && tally.Checked > 0 ? 0 : 1;
 }
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace sweep
