@@ -76,14 +76,7 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Stride = sweep::Parse_Options(argc, argv, "[--stride N]").Stride;
-  std::uint64_t count = ((std::uint64_t{1} << 32) + Stride - 1) / Stride;
-  double start = sweep::Now();
-  sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Threads);
-  char covered[256];
-  std::snprintf(covered, sizeof covered,
-                "the finite floats among %llu bit patterns (every %llu of 2^32), each from its 9-digit and its "
-                "shortest text, by the conversion below Get",
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(Stride));
-  return sweep::Report("conversion_sweep", covered, tally, sweep::Now() - start);
+  return sweep::Sweep_Bit_Patterns(
+      "conversion_sweep", argc, argv, Stride, Check, sweep::Workers::Threads,
+      "each finite float rounded back from its 9-digit and its shortest text by the conversion below Get");
 }

@@ -106,15 +106,8 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Stride = sweep::Parse_Options(argc, argv, "[--stride N]").Stride;
-  std::uint64_t count = ((std::uint64_t{1} << 32) + Stride - 1) / Stride;
-  double start = sweep::Now();
   // The reader keeps its place in global state: one process a core.
-  sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Processes);
-  char covered[256];
-  std::snprintf(covered, sizeof covered,
-                "the finite floats among %llu bit patterns (every %llu of 2^32), each read from 4 texts: "
-                "9 significant digits and shortest round trip, exponent and plain form",
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(Stride));
-  return sweep::Report("read_sweep", covered, tally, sweep::Now() - start);
+  return sweep::Sweep_Bit_Patterns("read_sweep", argc, argv, Stride, Check, sweep::Workers::Processes,
+                                   "each finite float read by Get from 4 texts: 9 significant digits and shortest "
+                                   "round trip, each in exponent and in plain form");
 }

@@ -76,6 +76,7 @@ Tally Run_On_All_Cores(std::uint64_t count, Work work, Workers kind) {
   std::vector<Tally> tallies(static_cast<std::size_t>(workers));
   if (kind == Workers::Threads) {
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(workers));
     for (int w = 0; w < workers; ++w) {
       threads.emplace_back([&, w] { Run_Blocks(count, work, w, workers, tallies[static_cast<std::size_t>(w)]); });
     }
@@ -128,6 +129,19 @@ int Report(const char* sweep, const std::string& covered, const Tally& tally, do
   if (tally.Failures > 0) std::printf("%s: first failures:\n%s", sweep, tally.First_Failures);
   std::fflush(stdout);
   return tally.Failures == 0 && tally.Checked > 0 ? 0 : 1;
+}
+
+int Sweep_Bit_Patterns(const char* sweep, int argc, char** argv, std::uint64_t& stride, Work work, Workers kind,
+                       const char* checked) {
+  stride = Parse_Options(argc, argv, "[--stride N]").Stride;
+  std::uint64_t count = ((std::uint64_t{1} << 32) + stride - 1) / stride;
+  double start = Now();
+  Tally tally = Run_On_All_Cores(count, work, kind);
+  std::string covered = stride == 1
+                            ? "all " + std::to_string(count) + " bit patterns"
+                            : std::to_string(count) + " bit patterns (every " + std::to_string(stride) + "th of 2^32)";
+  covered = covered + ": " + checked;
+  return Report(sweep, covered, tally, Now() - start);
 }
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }

@@ -37,6 +37,12 @@ Tally Run_On_All_Cores(std::uint64_t count, Work work, Workers kind);
 // returns the exit status (0 when nothing failed).
 int Report(const char* sweep, const std::string& covered, const Tally& tally, double seconds);
 
+// A whole sweep over the 2^32 bit patterns, item i being the pattern
+// i x stride: reads --stride into stride, runs work on every core and
+// reports, with what each pattern is checked for. Returns the exit status.
+int Sweep_Bit_Patterns(const char* sweep, int argc, char** argv, std::uint64_t& stride, Work work, Workers kind,
+                       const char* checked);
+
 // Seconds since an arbitrary start.
 double Now();
 

@@ -75,12 +75,7 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Stride = sweep::Parse_Options(argc, argv, "[--stride N]").Stride;
-  std::uint64_t count = ((std::uint64_t{1} << 32) + Stride - 1) / Stride;
-  double start = sweep::Now();
-  sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Threads);
-  std::string covered = std::to_string(count) + " bit patterns (every " + std::to_string(Stride) +
-                        (Stride == 1 ? "st" : "th") +
-                        " of 2^32), Fore 1, 2, 9, 14 and 17, Aft 2: fast field, general field and exact reference";
-  return sweep::Report("write_sweep", covered, tally, sweep::Now() - start);
+  return sweep::Sweep_Bit_Patterns("write_sweep", argc, argv, Stride, Check, sweep::Workers::Threads,
+                                   "each written with Fore 1, 2, 9, 14 and 17 and Aft 2 by the fast field and the "
+                                   "general field, against an exact reference");
 }
