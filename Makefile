@@ -1,8 +1,9 @@
 # The two commands of the README:
 #   make run [PROGRAM=quorvel_1011]   set up, build the programs, and start one
 #   make test                         set up, build, run every test, sum up
-# Speed:
+# Speed and exactness:
 #   make bench                        set up, build and run the benchmarks
+#   make exhaustive                   set up, build and run the sweeps over every float
 # Shipping and style:
 #   make install [PREFIX=/usr/local]  install the programs, the manual page and the docs
 #   make package                      build the Debian package build/quorvel_*.deb
@@ -73,6 +74,17 @@ bench:
 	@build-bench/benchmarks/fields_bench
 	@build-bench/benchmarks/programs_bench
 	@bash benchmarks/compare_bench.sh build-bench/bin
+
+# The sweeps of tests/exhaustive/, outside CI: every float written in every
+# layout Fore; every float's texts rounded back by the conversion below Get,
+# and every 17th float's texts read by Get itself; every pair of neighbours
+# in [2^-10, 2^32) read at its midpoint. ctest runs them on a stride.
+.PHONY: exhaustive
+exhaustive: build
+	@start=$$(date +%s); \
+	$(BUILD_DIR)/tests/write_sweep && $(BUILD_DIR)/tests/conversion_sweep && \
+	  $(BUILD_DIR)/tests/read_sweep --stride 17 && $(BUILD_DIR)/tests/midpoint_sweep && \
+	  echo "exhaustive: every sweep passed in $$(( $$(date +%s) - start )) s"
 
 .PHONY: install package format lint
 PREFIX ?= /usr/local

@@ -41,6 +41,7 @@ std::string_view Ending_Name(Ending e) {
     case Ending::Complete: return "complete";
     case Ending::Data_Error: return "Data_Error";
     case Ending::End_Error: return "End_Error";
+    case Ending::Input_Error: return "Input_Error";
     case Ending::Check_Error: return "Check_Error";
     case Ending::Output_Error: return "Output_Error";
     case Ending::Cut: return "cut";
@@ -67,6 +68,8 @@ Run_Ending Run_Program(int program, const Dialogue_Input& input, Output_Watcher&
       end.Kind = Ending::Data_Error;
     } catch (const console::End_Error&) {
       end.Kind = Ending::End_Error;
+    } catch (const console::Input_Error&) {
+      end.Kind = Ending::Input_Error;
     } catch (const console::Check_Error& e) {
       end.Kind = Ending::Check_Error;
       end.Place = d.Places.Line_Of(static_cast<taxtable::Conversion>(e.Conversion));

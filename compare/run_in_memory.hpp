@@ -19,7 +19,7 @@ std::string_view Program_Code(int program);  // "0100"
 std::string_view Column_Rule();
 
 // How a run ended. Cut: the watcher stopped it.
-enum class Ending { Complete, Data_Error, End_Error, Check_Error, Output_Error, Cut };
+enum class Ending { Complete, Data_Error, End_Error, Input_Error, Check_Error, Output_Error, Cut };
 std::string_view Ending_Name(Ending e);  // "complete", "Data_Error", ..., "cut"
 
 struct Run_Ending {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/powers_of_ten.hpp"
+
 namespace console {
 
 static_assert(FLT_EVAL_METHOD == 0, "single-precision operations must round to single precision");
@@ -42,6 +44,12 @@ struct Big {
     }
     for (int i = 0; i < words; ++i) Limb[i] = 0;
     Size = old + words + 1;
+    Trim();
+  }
+  void Shift_Right_One() {
+    for (int i = 0; i < Size; ++i) {
+      Limb[i] = (Limb[i] >> 1) | (i + 1 < Size ? Limb[i + 1] << 31 : 0);
+    }
     Trim();
   }
   int Bit_Length() const {
@@ -86,6 +94,50 @@ constexpr float Exact_Powers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e
 
 float With_Sign(bool negative, float v) { return negative ? -v : v; }
 
+// Up to 19 digits and a normal result: the digits w times a 128-bit
+// significand of 10^q rounded down (powers_of_ten.hpp) give the value's
+// leading 64 bits H with an error below 2 units of the last: the exact
+// value lies in [H, H + 2) x 2^k. Unless that interval reaches a midpoint
+// between two singles, it decides the rounding. False: undecided, or a
+// subnormal or near-overflow result; the exact arithmetic below decides.
+bool Round_Short(const Decimal& d, float& result) {
+  if (d.Sticky) return false;
+  // Trailing zeros go into the exponent.
+  int count = d.Count;
+  while (count > 0 && d.Digits[count - 1] == 0) --count;
+  if (count > 19) return false;
+  std::uint64_t w = 0;
+  for (int i = 0; i < count; ++i) w = w * 10 + d.Digits[i];
+  // The callers' range test leaves q within the table.
+  auto q = static_cast<int>(d.Exponent + (d.Count - count));
+  if (w == 0 || q < detail::Lowest_Power || q > detail::Highest_Power) return false;
+  const detail::Power_Of_Ten_128& t = detail::Powers_Of_Ten[q - detail::Lowest_Power];
+  int shift = __builtin_clzll(w);
+  std::uint64_t wn = w << shift;
+  // The top 64 bits of the 192-bit product wn x (High, Low).
+  unsigned __int128 upper = static_cast<unsigned __int128>(wn) * t.High;
+  unsigned __int128 lower = static_cast<unsigned __int128>(wn) * t.Low;
+  auto h = static_cast<std::uint64_t>((upper + (lower >> 64)) >> 64);  // at least 2^62
+  int below = (h >> 63) != 0 ? 40 : 39;                                // bits under the 24 kept
+  std::uint64_t rest = h & ((std::uint64_t{1} << below) - 1);
+  std::uint64_t half = std::uint64_t{1} << (below - 1);
+  // A midpoint may lie in the interval. Past the kept bits' next value
+  // (rest close to 2^below) it still rounds up to that value.
+  if (rest + 2 >= half && rest <= half + 1) return false;
+  std::uint64_t m = (h >> below) + (rest > half ? 1 : 0);
+  int lsb = below + 128 + t.Binary_Exponent - shift;  // value = m x 2^lsb
+  if (m == (std::uint64_t{1} << 24)) {
+    m >>= 1;
+    ++lsb;
+  }
+  int lead = lsb + 23;
+  if (lead < -126 || lead >= 127) return false;
+  std::uint32_t bits = (static_cast<std::uint32_t>(lead + 127) << 23) | (static_cast<std::uint32_t>(m) & 0x7FFFFF);
+  if (d.Negative) bits |= 0x80000000u;
+  std::memcpy(&result, &bits, sizeof result);
+  return true;
+}
+
 }  // namespace
 
 Rounded To_Single(const Decimal& d) {
@@ -110,6 +162,9 @@ Rounded To_Single(const Decimal& d) {
       return {false, With_Sign(d.Negative, f)};
     }
   }
+
+  float fast;
+  if (Round_Short(d, fast)) return {false, fast};
 
   // Exact rational arithmetic: value = Num / Den.
   Big num;
@@ -161,13 +216,14 @@ Rounded To_Single(const Decimal& d) {
     den.Shift_Left(-scale);
   }
   std::uint64_t q = 0;
+  // The divisor is shifted once and then halved bit by bit.
+  den.Shift_Left(27);
   for (int bit = 27; bit >= 0; --bit) {
-    Big t = den;
-    t.Shift_Left(bit);
-    if (Compare(num, t) >= 0) {
-      Subtract(num, t);
+    if (Compare(num, den) >= 0) {
+      Subtract(num, den);
       q |= std::uint64_t{1} << bit;
     }
+    den.Shift_Right_One();
   }
   bool remainder = num.Size != 0;
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/wait_ready.hpp"
+
 namespace console {
 
 namespace {
@@ -47,6 +49,7 @@ int Stop(std::string_view program, std::string_view kind, int line, bool deliver
   while (q < p) {
     ssize_t n = ::write(2, q, static_cast<std::size_t>(p - q));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && detail::Would_Block(errno) && detail::Wait_Until_Ready(2, false)) continue;
     if (n <= 0) break;
     q += n;
   }

@@ -26,6 +26,8 @@ int Run_Program(std::string_view program, Body&& body, Place_Of&& place_of) {
     return Stop(program, "Data_Error", 0, true);
   } catch (const End_Error&) {
     return Stop(program, "End_Error", 0, true);
+  } catch (const Input_Error&) {
+    return Stop(program, "Input_Error", 0, true);
   } catch (const Check_Error& e) {
     return Stop(program, "Check_Error", place_of(e.Conversion), true);
   } catch (const Output_Error&) {

@@ -1,4 +1,4 @@
-// The four ways a run can fail. Nothing in the dialogue catches them: they
+// The five ways a run can fail. Nothing in the dialogue catches them: they
 // travel up to the program frame, which stops the run (see failure_stop.hpp).
 #pragma once
 
@@ -10,6 +10,10 @@ struct Data_Error {};
 
 // Standard input ended where a number or a line was needed.
 struct End_Error {};
+
+// Standard input could not be read (a read error such as EIO, a directory,
+// a closed descriptor). Its end is End_Error.
+struct Input_Error {};
 
 // A real did not fit the 32-bit integer it was converted to. Conversion says
 // which conversion failed, as the code that converts numbers them; the

@@ -8,6 +8,7 @@
 #include "console/decimal.hpp"
 #include "console/failures.hpp"
 #include "console/output.hpp"
+#include "console/wait_ready.hpp"
 
 namespace console {
 
@@ -26,6 +27,7 @@ bool At_End = false;
 bool Line_Open = false;
 
 // Refills the buffer; pending output goes out before the program may wait.
+// False at the end of the input; throws Input_Error when it cannot be read.
 bool Refill() {
   if (At_End || From_Memory) {
     At_End = true;
@@ -39,10 +41,14 @@ bool Refill() {
       End = Buffer + n;
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
-    // End of file, or an input that cannot be read: either way nothing more comes.
-    At_End = true;
-    return false;
+    if (n == 0) {
+      At_End = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    // A non-blocking input with nothing yet: wait for it.
+    if (detail::Would_Block(errno) && detail::Wait_Until_Ready(In_Fd, true)) continue;
+    throw Input_Error{};
   }
 }
 

@@ -12,6 +12,8 @@ namespace console {
 // ends before a number begins, Data_Error when what follows the blanks is not
 // a number or its magnitude exceeds the largest single-precision value.
 // Pending output is delivered before the program waits for input.
+// Both operations wait on an input that is not ready (a non-blocking
+// descriptor) and throw Input_Error when it cannot be read at all.
 float Get();
 
 // Discards the input up to and including the next line end. A last line

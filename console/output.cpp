@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/failures.hpp"
+#include "console/wait_ready.hpp"
 
 namespace console {
 
@@ -21,11 +22,16 @@ void Write_All(const char* data, std::size_t n) {
   }
   while (n > 0) {
     ssize_t done = ::write(Out_Fd, data, n);
+    if (done > 0) {
+      data += done;
+      n -= static_cast<std::size_t>(done);
+      continue;
+    }
     if (done < 0 && errno == EINTR) continue;
+    // A non-blocking output that is full: wait until it takes more.
+    if (done < 0 && detail::Would_Block(errno) && detail::Wait_Until_Ready(Out_Fd, false)) continue;
     // A write that takes nothing would be retried for ever.
-    if (done <= 0) throw Output_Error{};
-    data += done;
-    n -= static_cast<std::size_t>(done);
+    throw Output_Error{};
   }
 }
 }  // namespace

@@ -16,7 +16,8 @@ extern char* Out_Pos;
 extern char* Out_End;
 }  // namespace detail
 
-// Delivers the pending output. Throws Output_Error when it cannot.
+// Delivers the pending output, waiting while a non-blocking output is full.
+// Throws Output_Error when it cannot.
 void Flush();
 
 // Returns a place with at least n free bytes (n <= Output_Buffer_Size),

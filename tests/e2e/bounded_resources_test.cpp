@@ -16,14 +16,6 @@
 
 namespace {
 
-int Temp_File() {
-  char path[] = "/tmp/quorvel_e2e_XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) std::abort();
-  unlink(path);
-  return fd;
-}
-
 void Write_All(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -32,36 +24,6 @@ void Write_All(int fd, const std::string& bytes) {
     done += static_cast<std::size_t>(n);
   }
 }
-
-std::string Read_All(int fd) {
-  std::string s;
-  lseek(fd, 0, SEEK_SET);
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
-  close(fd);
-  return s;
-}
-
-pid_t Start(const std::string& program, int in, int out, int err, bool ignore_sigpipe) {
-  std::string path = Program_Path(program);
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    // A stream given as -1 is closed.
-    in < 0 ? close(0) : dup2(in, 0);
-    out < 0 ? close(1) : dup2(out, 1);
-    dup2(err, 2);
-    // Only the three streams: a stray copy of the pipe's read end would keep
-    // the pipe open after the reader went away.
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int Status_Of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 struct Measured_Run {
   std::string Out;
@@ -76,17 +38,17 @@ Measured_Run Run_Measured(const std::string& program, int in_fd, bool keep_outpu
   lseek(in_fd, 0, SEEK_SET);
   int out = keep_output ? Temp_File() : open("/dev/null", O_WRONLY);
   int err = Temp_File();
-  pid_t pid = Start(program, in_fd, out, err, false);
+  pid_t pid = Start_Program(program, in_fd, out, err, false);
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   std::string kept;
   if (keep_output) {
-    kept = Read_All(out);
+    kept = Read_File(out);
   } else {
     close(out);
   }
-  return {kept, Read_All(err), Status_Of(status), usage.ru_maxrss};
+  return {kept, Read_File(err), Exit_Status(status), usage.ru_maxrss};
 }
 
 int File_Of(const std::string& bytes) {
@@ -164,7 +126,7 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
       int pipe_fds[2];
       ASSERT_EQ(pipe(pipe_fds), 0);
       int err = Temp_File();
-      pid_t pid = Start(program, in_fd, pipe_fds[1], err, ignore);
+      pid_t pid = Start_Program(program, in_fd, pipe_fds[1], err, ignore);
       close(pipe_fds[1]);
       // Read until the third line end of the table, then go away.
       std::string got;
@@ -197,12 +159,12 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
         close(err);
         continue;
       }
-      std::string report = Read_All(err);
+      std::string report = Read_File(err);
       if (ignore) {
-        EXPECT_EQ(Status_Of(status), 1) << what;
+        EXPECT_EQ(Exit_Status(status), 1) << what;
         EXPECT_EQ(report, program + ": Output_Error\n") << what;
       } else {
-        EXPECT_EQ(Status_Of(status), 128 + SIGPIPE) << what;
+        EXPECT_EQ(Exit_Status(status), 128 + SIGPIPE) << what;
         EXPECT_EQ(report, "") << what;
       }
     }
@@ -212,7 +174,7 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
 
 // Standard output that cannot be written (a full device, a closed stream)
 // stops the run with the one report line Output_Error; a closed standard
-// input is the end of the input.
+// input cannot be read, which is Input_Error.
 TEST(Unusable_Streams, FullOrClosedOutputAndClosedInput) {
   int in_fd = File_Of("10\n15\n0.5\n10\n\n");
   for (const auto& program : All_Programs) {
@@ -220,22 +182,22 @@ TEST(Unusable_Streams, FullOrClosedOutputAndClosedInput) {
       int out = closed ? -1 : open("/dev/full", O_WRONLY);
       int err = Temp_File();
       lseek(in_fd, 0, SEEK_SET);
-      pid_t pid = Start(program, in_fd, out, err, false);
+      pid_t pid = Start_Program(program, in_fd, out, err, false);
       if (out >= 0) close(out);
       int status = 0;
       waitpid(pid, &status, 0);
       std::string what = program + (closed ? " closed output" : " full output");
-      EXPECT_EQ(Status_Of(status), 1) << what;
-      EXPECT_EQ(Read_All(err), program + ": Output_Error\n") << what;
+      EXPECT_EQ(Exit_Status(status), 1) << what;
+      EXPECT_EQ(Read_File(err), program + ": Output_Error\n") << what;
     }
     int out = Temp_File();
     int err = Temp_File();
-    pid_t pid = Start(program, -1, out, err, false);
+    pid_t pid = Start_Program(program, -1, out, err, false);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_EQ(Status_Of(status), 1) << program;
-    EXPECT_EQ(Read_All(out), "\nINPUT PART\n==========\nEnter first price: ") << program;
-    EXPECT_EQ(Read_All(err), program + ": End_Error\n") << program;
+    EXPECT_EQ(Exit_Status(status), 1) << program;
+    EXPECT_EQ(Read_File(out), "\nINPUT PART\n==========\nEnter first price: ") << program;
+    EXPECT_EQ(Read_File(err), program + ": Input_Error\n") << program;
   }
   close(in_fd);
 }

@@ -1,6 +1,7 @@
 #include "run_program.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +20,6 @@ const std::vector<std::string> All_Programs = [] {
 
 std::string Program_Path(const std::string& name) { return std::string(QUORVEL_BIN_DIR) + "/" + name; }
 
-namespace {
-
 int Temp_File() {
   char path[] = "/tmp/quorvel_e2e_XXXXXX";
   int fd = mkstemp(path);
@@ -29,7 +28,7 @@ int Temp_File() {
   return fd;
 }
 
-std::string Read_All(int fd) {
+std::string Read_File(int fd) {
   std::string s;
   lseek(fd, 0, SEEK_SET);
   char buf[65536];
@@ -39,7 +38,26 @@ std::string Read_All(int fd) {
   return s;
 }
 
-}  // namespace
+pid_t Start_Program(const std::string& name, int in, int out, int err, bool ignore_sigpipe) {
+  std::string path = Program_Path(name);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    in < 0 ? close(0) : dup2(in, 0);
+    out < 0 ? close(1) : dup2(out, 1);
+    dup2(err, 2);
+    // Only the three streams: a stray copy of a pipe's end would keep the
+    // pipe open after its reader or writer went away.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int Exit_Status(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
 
 Program_Result Run_Program(const std::string& name, const std::string& input, const std::vector<std::string>& args,
                            bool empty_environment) {
@@ -70,8 +88,8 @@ Program_Result Run_Program(const std::string& name, const std::string& input, co
   int status = 0;
   waitpid(pid, &status, 0);
   Program_Result r;
-  r.Out = Read_All(out);
-  r.Err = Read_All(err);
+  r.Out = Read_File(out);
+  r.Err = Read_File(err);
   r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
 }

@@ -1,0 +1,130 @@
+// Standard streams that are not ready, or that cannot be read: a non-blocking
+// pipe on either side is waited on and loses nothing; an input that cannot be
+// read stops the run with Input_Error.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "dialogue_texts.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+void Set_Non_Blocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
+
+void Pause_Ms(int ms) { poll(nullptr, 0, ms); }
+
+// Runs a program with pipes on both standard streams, either of them
+// non-blocking on the program's side. The input goes in one line at a time,
+// late; the output is read only after the whole input has gone in, and then
+// in small bites with pauses, so that the program finds its output full many
+// times over.
+Program_Result Run_On_Pipes(const std::string& program, const std::string& input, bool non_blocking_in,
+                            bool non_blocking_out) {
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) std::abort();
+  if (non_blocking_in) Set_Non_Blocking(in[0]);
+  if (non_blocking_out) Set_Non_Blocking(out[1]);
+  int err = Temp_File();
+  pid_t pid = Start_Program(program, in[0], out[1], err);
+  close(in[0]);
+  close(out[1]);
+  // A program that stops early closes its input: a write then fails here
+  // instead of killing the test.
+  auto* old_handler = signal(SIGPIPE, SIG_IGN);
+  std::string::size_type pos = 0;
+  while (pos < input.size()) {
+    Pause_Ms(pos == 0 ? 300 : 50);
+    auto end = input.find('\n', pos);
+    end = end == std::string::npos ? input.size() : end + 1;
+    if (write(in[1], input.data() + pos, end - pos) != static_cast<ssize_t>(end - pos)) break;
+    pos = end;
+  }
+  signal(SIGPIPE, old_handler);
+  close(in[1]);
+  Pause_Ms(200);
+  Program_Result r;
+  char buf[4096];
+  for (int bites = 0;; ++bites) {
+    if (bites % 256 == 255) Pause_Ms(20);
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << program << ": no output for 30 s";
+      break;
+    }
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    r.Out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.Status = Exit_Status(status);
+  r.Err = Read_File(err);
+  return r;
+}
+
+// A table of 4 to 5 MB, far beyond what a pipe holds, byte for byte the same
+// as a run on files, whichever side is non-blocking.
+TEST(Streams_Not_Ready, NonBlockingPipesLoseNothing) {
+  struct Case {
+    bool Non_Blocking_In;
+    bool Non_Blocking_Out;
+  };
+  const Case cases[] = {{true, false}, {false, true}, {true, true}};
+  const std::string input = Dialogue("0", "1000", "0.01", "25");
+  for (const std::string program : {"quorvel_0100", "quorvel_0110", "quorvel_1010"}) {
+    Program_Result on_files = Run_Program(program, input);
+    ASSERT_EQ(on_files.Status, 0) << program;
+    ASSERT_GT(on_files.Out.size(), 4'000'000u) << program;
+    for (const auto& c : cases) {
+      std::string what = program + (c.Non_Blocking_In ? " non-blocking input" : "") +
+                         (c.Non_Blocking_Out ? " non-blocking output" : "");
+      Program_Result r = Run_On_Pipes(program, input, c.Non_Blocking_In, c.Non_Blocking_Out);
+      EXPECT_EQ(r.Status, 0) << what << ": " << r.Err;
+      EXPECT_EQ(r.Err, "") << what;
+      EXPECT_TRUE(r.Out == on_files.Out) << what << ": " << r.Out.size() << " bytes, a run on files gives "
+                                         << on_files.Out.size();
+    }
+  }
+}
+
+// An input that cannot be read at all is no end of input: the run stops
+// with Input_Error, after delivering the text written before it.
+TEST(Unreadable_Input, StopsWithInputError) {
+  struct Case {
+    const char* What;
+    int (*Open)();
+  };
+  const Case cases[] = {
+      {"a directory", [] { return open("/", O_RDONLY | O_DIRECTORY); }},  // read gives EISDIR
+      {"a closed descriptor", [] { return -1; }},                         // read gives EBADF
+      {"a write-only descriptor", [] { return open("/dev/null", O_WRONLY); }},
+  };
+  for (const auto& program : All_Programs) {
+    for (const auto& c : cases) {
+      std::string what = program + " reading " + c.What;
+      int in = c.Open();
+      int out = Temp_File();
+      int err = Temp_File();
+      pid_t pid = Start_Program(program, in, out, err);
+      if (in >= 0) close(in);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_EQ(Exit_Status(status), 1) << what;
+      EXPECT_EQ(Read_File(out), Opening + "Enter first price: ") << what;
+      EXPECT_EQ(Read_File(err), program + ": Input_Error\n") << what;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Reading at the midpoints between neighbouring floats: the exact midpoint
+// must give the even neighbour, a hair above it the upper neighbour, a hair
+// below it the lower one. Every pair in the binades of prices, strides and
+// taxes, [2^-10, 2^32); every 1021st pair elsewhere, with both signs; the
+// smallest subnormal and the overflow threshold.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "code_under_test.hpp"
+#include "midpoint_text.hpp"
+#include "sweep_runner.hpp"
+
+namespace {
+
+std::uint64_t Stride = 1;
+
+constexpr std::uint32_t Dense_First = (127 - 10) << 23;  // 2^-10
+constexpr std::uint32_t Dense_End = (127 + 32) << 23;    // 2^32: the last pair ends there
+constexpr std::uint32_t Largest = 0x7F7FFFFF;
+constexpr std::uint64_t Elsewhere_Stride = 1021;
+
+std::uint64_t Dense_Count() { return (Dense_End - Dense_First + Stride - 1) / Stride; }
+std::uint64_t Elsewhere_Count() { return Largest / (Stride * Elsewhere_Stride) + 1; }  // lower ends below Largest
+
+struct Reading {
+  std::string Text;
+  bool Refused;          // Data_Error expected
+  std::uint32_t Result;  // otherwise this pattern
+};
+
+// The three readings of the pair whose lower neighbour is lower (sign bit
+// added for a negative pair). At the overflow threshold every text is beyond
+// the largest float and is refused.
+void Readings_Of(std::uint32_t lower, bool negative, Reading out[3]) {
+  std::string mid = sweep::Midpoint_Text(lower);
+  std::string sign = negative ? "-" : "";
+  std::uint32_t sign_bit = negative ? 0x80000000u : 0;
+  bool beyond = lower == Largest;
+  std::uint32_t even = (lower & 1) == 0 ? lower : lower + 1;
+  out[0] = {sign + mid, beyond, even | sign_bit};
+  out[1] = {sign + sweep::Hair_Above(mid), beyond, (lower + 1) | sign_bit};
+  out[2] = {sign + sweep::Hair_Below(mid), beyond, lower | sign_bit};
+}
+
+void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
+  std::uint64_t dense = Dense_Count();
+  std::uint64_t elsewhere = Elsewhere_Count();
+  std::string text;
+  std::vector<Reading> readings;
+  readings.reserve(3 * (end - begin));
+  Reading three[3];
+  for (std::uint64_t i = begin; i < end; ++i) {
+    if (i < dense) {
+      Readings_Of(static_cast<std::uint32_t>(Dense_First + i * Stride), false, three);
+    } else if (i < dense + 2 * elsewhere) {
+      std::uint64_t j = (i - dense) / 2;
+      Readings_Of(static_cast<std::uint32_t>(j * Stride * Elsewhere_Stride), (i - dense) % 2 != 0, three);
+    } else {
+      // The smallest subnormal and the overflow threshold.
+      Readings_Of(i == dense + 2 * elsewhere ? 0 : Largest, false, three);
+    }
+    for (const auto& r : three) readings.push_back(r);
+  }
+  // The largest float itself, and a hair on each side of it.
+  if (begin == 0) {
+    std::string largest = "340282346638528859811704183484516925440";
+    readings.push_back({largest, false, Largest});
+    readings.push_back({sweep::Hair_Above(largest), true, 0});
+    readings.push_back({sweep::Hair_Below(largest), false, Largest});
+  }
+  for (const auto& r : readings) {
+    text += r.Text;
+    text += '\n';
+  }
+  sweep::Read_From(text);
+  for (const auto& r : readings) {
+    float value = 0;
+    bool read = sweep::Read_Number(value);
+    std::uint32_t got;
+    std::memcpy(&got, &value, sizeof got);
+    ++tally.Checked;
+    if (read == r.Refused || (read && got != r.Result)) {
+      char what[160];
+      std::snprintf(what, sizeof what, ": %s 0x%08x, want %s 0x%08x", read ? "read" : "Data_Error", got,
+                    r.Refused ? "Data_Error" : "", r.Result);
+      tally.Fail("\"" + r.Text + "\"" + what);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Stride = sweep::Parse_Options(argc, argv, "[--stride N]").Stride;
+  std::uint64_t count = Dense_Count() + 2 * Elsewhere_Count() + 2;
+  double start = sweep::Now();
+  // The reader keeps its place in global state: one process a core.
+  sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Processes);
+  std::uint64_t elsewhere_stride = Stride * Elsewhere_Stride;
+  char covered[512];
+  std::snprintf(covered, sizeof covered,
+                "%llu pairs of neighbours in [2^-10, 2^32) (every %llu), %llu pairs elsewhere of each sign "
+                "(every %llu), the smallest subnormal, the overflow threshold and the largest float: "
+                "exact midpoint and a hair above and below it",
+                static_cast<unsigned long long>(Dense_Count()), static_cast<unsigned long long>(Stride),
+                static_cast<unsigned long long>(Elsewhere_Count()), static_cast<unsigned long long>(elsewhere_stride));
+  return sweep::Report("midpoint_sweep", covered, tally, sweep::Now() - start);
+}
