@@ -77,16 +77,17 @@ void Subtract(Big& a, const Big& b) {
   a.Trim();
 }
 
+constexpr std::uint32_t Small_Powers[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
 Big Power_Of_Ten(int k) {
   Big b;
   b.Limb[0] = 1;
   b.Size = 1;
   while (k >= 9) {
-    b.Mul_Add(1000000000u, 0);
+    b.Mul_Add(Small_Powers[9], 0);
     k -= 9;
   }
-  static constexpr std::uint32_t Small[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-  b.Mul_Add(Small[k], 0);
+  b.Mul_Add(Small_Powers[k], 0);
   return b;
 }
 
@@ -167,16 +168,20 @@ Rounded To_Single(const Decimal& d) {
   if (Round_Short(d, fast)) return {false, fast};
 
   // Exact rational arithmetic: value = Num / Den.
+  // The digits enter nine at a time: num = num x 10^9 + the next nine.
   Big num;
   num.Size = 0;
+  std::uint32_t group = 0;
+  int group_digits = 0;
   for (int i = 0; i < d.Count; ++i) {
-    if (num.Size == 0) {
-      num.Limb[0] = d.Digits[i];
-      num.Size = d.Digits[i] != 0 ? 1 : 0;
-    } else {
-      num.Mul_Add(10, d.Digits[i]);
+    group = group * 10 + d.Digits[i];
+    if (++group_digits == 9) {
+      num.Mul_Add(Small_Powers[9], group);
+      group = 0;
+      group_digits = 0;
     }
   }
+  if (group_digits > 0) num.Mul_Add(Small_Powers[group_digits], group);
   int exponent = static_cast<int>(d.Exponent);
   if (d.Sticky) {
     // A digit 1 after the kept ones stands for "a little more": no single

@@ -30,8 +30,10 @@ char* Digits_Backwards(char* end, std::uint64_t v) {
 char* Digits_Backwards(char* end, unsigned __int128 v) {
   constexpr std::uint64_t Chunk = 10'000'000'000'000'000'000u;  // 10^19
   while (v >> 64 != 0) {
-    std::uint64_t low = static_cast<std::uint64_t>(v % Chunk);
-    v /= Chunk;
+    // One 128-bit division a chunk; the remainder from its product.
+    unsigned __int128 quotient = v / Chunk;
+    auto low = static_cast<std::uint64_t>(v - quotient * Chunk);
+    v = quotient;
     char* start = Digits_Backwards(end, low);
     while (end - start < 19) *--start = '0';
     end = start;
@@ -41,7 +43,10 @@ char* Digits_Backwards(char* end, unsigned __int128 v) {
 
 // Right-aligns [text, text + n) in width characters at p.
 char* Place(char* p, const char* text, int n, int width) {
-  for (int i = n; i < width; ++i) *p++ = ' ';
+  if (n < width) {
+    std::memset(p, ' ', static_cast<std::size_t>(width - n));
+    p += width - n;
+  }
   std::memcpy(p, text, static_cast<std::size_t>(n));
   return p + n;
 }
@@ -76,12 +81,18 @@ char* Format_Real(char* p, float item, int Fore, int Aft) {
     // s of 64 or more the result is 0.
     int s = -e;
     std::uint64_t scaled = s < 64 ? (m * Pow10[Aft] + (std::uint64_t{1} << (s - 1))) >> s : 0;
-    decimals = scaled % Pow10[Aft];
-    start = Digits_Backwards(end, scaled / Pow10[Aft]);
+    // Two decimals, the common case, divide by a constant.
+    std::uint64_t unit = Aft == 2 ? 100 : Pow10[Aft];
+    decimals = Aft == 2 ? scaled % 100 : scaled % unit;
+    start = Digits_Backwards(end, Aft == 2 ? scaled / 100 : scaled / unit);
   }
   if (negative) *--start = '-';
   p = Place(p, start, static_cast<int>(end - start), Fore);
   *p++ = '.';
+  if (Aft == 2) {
+    std::memcpy(p, Digit_Pairs + 2 * decimals, 2);
+    return p + 2;
+  }
   char* d = p + Aft;
   for (int i = 0; i < Aft; ++i) {
     *--d = static_cast<char>('0' + decimals % 10);

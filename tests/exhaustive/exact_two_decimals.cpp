@@ -7,31 +7,31 @@ namespace sweep {
 namespace {
 
 // The decimal digits of a number of up to 160 bits held in 32-bit limbs
-// (least significant first), written backwards before end by dividing by
-// ten, one digit at a time. Returns where they begin.
+// (least significant first), written backwards before end: the limbs are
+// divided by 10^9 by schoolbook long division, and each remainder gives nine
+// digits, one at a time. Returns where they begin.
 char* Digits_Of(std::uint32_t* limbs, int size, char* end) {
+  constexpr std::uint32_t Billion = 1'000'000'000;
   while (size > 0 && limbs[size - 1] == 0) --size;
   if (size == 0) {
     *--end = '0';
     return end;
   }
-  while (size > 2) {
+  for (;;) {
     std::uint64_t remainder = 0;
     for (int i = size - 1; i >= 0; --i) {
       std::uint64_t part = (remainder << 32) | limbs[i];
-      limbs[i] = static_cast<std::uint32_t>(part / 10);
-      remainder = part % 10;
+      limbs[i] = static_cast<std::uint32_t>(part / Billion);
+      remainder = part % Billion;
     }
-    *--end = static_cast<char>('0' + remainder);
     while (size > 0 && limbs[size - 1] == 0) --size;
+    // Nine digits of the remainder, fewer for the leading group.
+    for (int k = 0; k < 9 && (size > 0 || remainder != 0); ++k) {
+      *--end = static_cast<char>('0' + remainder % 10);
+      remainder /= 10;
+    }
+    if (size == 0) return end;
   }
-  // The rest fits in 64 bits.
-  std::uint64_t v = size == 0 ? 0 : (size == 1 ? limbs[0] : (std::uint64_t{limbs[1]} << 32) | limbs[0]);
-  while (v != 0) {
-    *--end = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-  return end;
 }
 
 }  // namespace
