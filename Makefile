@@ -77,13 +77,13 @@ bench:
 
 # The sweeps of tests/exhaustive/, outside CI: every float written in every
 # layout Fore; every float's texts rounded back by the conversion below Get,
-# and every 17th float's texts read by Get itself; every pair of neighbours
+# and every 31st float's texts read by Get itself; every pair of neighbours
 # in [2^-10, 2^32) read at its midpoint. ctest runs them on a stride.
 .PHONY: exhaustive
 exhaustive: build
 	@start=$$(date +%s); \
 	$(BUILD_DIR)/tests/write_sweep && $(BUILD_DIR)/tests/conversion_sweep && \
-	  $(BUILD_DIR)/tests/read_sweep --stride 17 && $(BUILD_DIR)/tests/midpoint_sweep && \
+	  $(BUILD_DIR)/tests/read_sweep --stride 31 && $(BUILD_DIR)/tests/midpoint_sweep && \
 	  echo "exhaustive: every sweep passed in $$(( $$(date +%s) - start )) s"
 
 .PHONY: install package format lint

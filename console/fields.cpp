@@ -69,8 +69,10 @@ char* Format_Real(char* p, float item, int Fore, int Aft) {
   std::uint64_t m = biased != 0 ? (fraction | 0x800000u) : fraction;
   int e = (biased != 0 ? biased : 1) - 150;
 
-  char digits[64];
-  char* end = digits + sizeof digits;
+  // The digits end in the middle of the buffer, so that they can be copied
+  // with a fixed length (below).
+  char digits[112];
+  char* end = digits + 64;
   char* start;
   std::uint64_t decimals = 0;
   if (e >= 0) {
@@ -87,7 +89,15 @@ char* Format_Real(char* p, float item, int Fore, int Aft) {
     start = Digits_Backwards(end, Aft == 2 ? scaled / 100 : scaled / unit);
   }
   if (negative) *--start = '-';
-  p = Place(p, start, static_cast<int>(end - start), Fore);
+  // The sign and the integer digits, right-aligned in Fore. They are copied
+  // with a fixed length of 48 bytes, which the room of Fore + Real_Field_Extra
+  // holds after any padding; what follows them is overwritten or left past
+  // the field's end.
+  int n = static_cast<int>(end - start);
+  for (int i = n; i < Fore; ++i) *p++ = ' ';
+  static_assert(sizeof digits - 64 + 41 >= 48 && 48 <= Real_Field_Extra);
+  std::memcpy(p, start, 48);
+  p += n;
   *p++ = '.';
   if (Aft == 2) {
     std::memcpy(p, Digit_Pairs + 2 * decimals, 2);
