@@ -44,12 +44,24 @@ void Readings_Of(std::uint32_t lower, bool negative, Reading out[3]) {
   out[2] = {sign + sweep::Hair_Below(mid), beyond, lower | sign_bit};
 }
 
+// What one reading must give, and where its text stands in the input.
+struct Expected {
+  bool Refused;
+  std::uint32_t Result;
+  std::size_t Start, Length;
+};
+
 void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
   std::uint64_t dense = Dense_Count();
   std::uint64_t elsewhere = Elsewhere_Count();
   std::string text;
-  std::vector<Reading> readings;
-  readings.reserve(3 * (end - begin));
+  std::vector<Expected> expected;
+  expected.reserve(3 * (end - begin) + 3);
+  auto add = [&](const Reading& r) {
+    expected.push_back({r.Refused, r.Result, text.size(), r.Text.size()});
+    text += r.Text;
+    text += '\n';
+  };
   Reading three[3];
   for (std::uint64_t i = begin; i < end; ++i) {
     if (i < dense) {
@@ -61,21 +73,17 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
       // The smallest subnormal and the overflow threshold.
       Readings_Of(i == dense + 2 * elsewhere ? 0 : Largest, false, three);
     }
-    for (const auto& r : three) readings.push_back(r);
+    for (const auto& r : three) add(r);
   }
   // The largest float itself, and a hair on each side of it.
   if (begin == 0) {
     std::string largest = "340282346638528859811704183484516925440";
-    readings.push_back({largest, false, Largest});
-    readings.push_back({sweep::Hair_Above(largest), true, 0});
-    readings.push_back({sweep::Hair_Below(largest), false, Largest});
-  }
-  for (const auto& r : readings) {
-    text += r.Text;
-    text += '\n';
+    add({largest, false, Largest});
+    add({sweep::Hair_Above(largest), true, 0});
+    add({sweep::Hair_Below(largest), false, Largest});
   }
   sweep::Read_From(text);
-  for (const auto& r : readings) {
+  for (const auto& r : expected) {
     float value = 0;
     bool read = sweep::Read_Number(value);
     std::uint32_t got;
@@ -85,7 +93,7 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
       char what[160];
       std::snprintf(what, sizeof what, ": %s 0x%08x, want %s 0x%08x", read ? "read" : "Data_Error", got,
                     r.Refused ? "Data_Error" : "", r.Result);
-      tally.Fail("\"" + r.Text + "\"" + what);
+      tally.Fail("\"" + text.substr(r.Start, r.Length) + "\"" + what);
     }
   }
 }

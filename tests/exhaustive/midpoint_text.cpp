@@ -33,14 +33,17 @@ struct Wide {
     return static_cast<std::uint32_t>(remainder);
   }
   std::string Decimal() {
-    std::string digits;
+    // Nine digits a division, written backwards from the end of a buffer
+    // that holds the 160 or so digits of the largest midpoints.
+    char buffer[200];
+    char* end = buffer + sizeof buffer;
+    char* start = end;
     while (Size > 0) {
       std::uint32_t chunk = Divide(1'000'000'000);
-      for (int i = 0; i < 9; ++i, chunk /= 10) digits += static_cast<char>('0' + chunk % 10);
+      for (int i = 0; i < 9; ++i, chunk /= 10) *--start = static_cast<char>('0' + chunk % 10);
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    std::reverse(digits.begin(), digits.end());
-    return digits.empty() ? "0" : digits;
+    while (start < end - 1 && *start == '0') ++start;
+    return start == end ? "0" : std::string(start, end);
   }
 };
 
@@ -56,11 +59,16 @@ std::string Midpoint_Text(std::uint32_t lower) {
   n.Limb[0] = 2 * m + 1;
   n.Size = 1;
   if (k >= 0) {
-    for (int i = 0; i < k; ++i) n.Multiply(2);
+    for (int i = 0; i < k; i += 16) n.Multiply(std::uint32_t{1} << std::min(16, k - i));
     return n.Decimal();
   }
-  // (2m + 1) x 5^-k, with the point -k places from the right.
-  for (int i = 0; i < -k; ++i) n.Multiply(5);
+  // (2m + 1) x 5^-k, with the point -k places from the right; 5^13 is the
+  // largest power of five below 2^32.
+  for (int i = 0; i < -k; i += 13) {
+    std::uint32_t power = 1;
+    for (int j = 0; j < std::min(13, -k - i); ++j) power *= 5;
+    n.Multiply(power);
+  }
   std::string digits = n.Decimal();
   auto places = static_cast<std::size_t>(-k);
   if (digits.size() <= places) digits.insert(0, places - digits.size() + 1, '0');
