@@ -10,6 +10,8 @@
 #include <cstring>
 #include <queue>
 
+#include "compare/write_all.hpp"
+
 namespace compare {
 
 namespace {
@@ -32,17 +34,6 @@ int Open_Spool() {
   return fd;
 }
 
-bool Write_All(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t done = ::write(fd, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    n -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
 // Reads a stream to its end: into bytes when it is small, else into a spool
 // file whose descriptor is returned in fd. Returns 0 or an errno value.
 int Read_Stream(int in, std::string& bytes, int& fd) {
@@ -59,11 +50,11 @@ int Read_Stream(int in, std::string& bytes, int& fd) {
     if (fd < 0) {
       fd = Open_Spool();
       if (fd < 0) return errno;
-      if (!Write_All(fd, bytes.data(), bytes.size())) return errno;
+      if (!Write_All(fd, bytes)) return errno;
       bytes.clear();
       bytes.shrink_to_fit();
     }
-    if (!Write_All(fd, buffer, static_cast<std::size_t>(n))) return errno;
+    if (!Write_All(fd, std::string_view(buffer, static_cast<std::size_t>(n)))) return errno;
   }
 }
 

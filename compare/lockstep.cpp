@@ -11,20 +11,11 @@
 #include <string>
 
 #include "compare/output_record.hpp"
+#include "compare/write_all.hpp"
 
 namespace compare {
 
 namespace {
-
-bool Write_All(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
-}
 
 // The reference's side: its output into the pipe, under the row limit.
 class Pipe_Writer final : public Output_Watcher {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "compare/write_all.hpp"
+
 namespace compare {
 
 namespace {
@@ -25,17 +27,6 @@ struct Head {
   std::uint8_t Last;  // the worker has no more entries
   std::uint8_t Unused;
 };
-
-bool Write_All(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t done = ::write(fd, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    n -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
 
 // A worker's messages go out in batches, to spare the system calls.
 constexpr std::size_t Batch_Bytes = 1 << 15;
@@ -103,12 +94,12 @@ bool Receive(Reader& in, Message& m, bool& last) {
     session.Process(item, m);
     Pack(batch, m, false);
     if (batch.size() >= Batch_Bytes) {
-      if (!Write_All(fd, batch.data(), batch.size())) ::_exit(1);
+      if (!Write_All(fd, batch)) ::_exit(1);
       batch.clear();
     }
   });
   Pack(batch, Message{}, true);
-  ::_exit(Write_All(fd, batch.data(), batch.size()) ? 0 : 1);
+  ::_exit(Write_All(fd, batch) ? 0 : 1);
 }
 
 }  // namespace
