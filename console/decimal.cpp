@@ -46,12 +46,6 @@ struct Big {
     Size = old + words + 1;
     Trim();
   }
-  void Shift_Right_One() {
-    for (int i = 0; i < Size; ++i) {
-      Limb[i] = (Limb[i] >> 1) | (i + 1 < Size ? Limb[i + 1] << 31 : 0);
-    }
-    Trim();
-  }
   int Bit_Length() const {
     if (Size == 0) return 0;
     return 32 * (Size - 1) + (32 - __builtin_clz(Limb[Size - 1]));
@@ -75,6 +69,43 @@ void Subtract(Big& a, const Big& b) {
     a.Limb[i] = static_cast<std::uint32_t>(t + (borrow << 32));
   }
   a.Trim();
+}
+
+// b >> shift, when that is below 2^128.
+unsigned __int128 Top_Bits(const Big& b, int shift) {
+  unsigned __int128 v = 0;
+  for (int i = b.Size - 1; i >= 0; --i) {
+    int weight = 32 * i - shift;  // of limb i's lowest bit in the result
+    if (weight <= -32) break;
+    auto limb = static_cast<unsigned __int128>(b.Limb[i]);
+    v |= weight >= 0 ? limb << weight : limb >> -weight;
+  }
+  return v;
+}
+
+// The quotient of num by den, when below 2^32; num becomes the remainder.
+// The quotient is estimated from the divisor's leading 64 bits D and the
+// dividend's bits of the same weights N (all bits when the divisor is
+// shorter): with num = N 2^s + n, den = D 2^s + d, n and d below 2^s,
+// num / den lies in (N / (D + 1), (N + 1) / D), an interval of width below
+// (1 + num / den) / D < 2^33 / 2^63, so the estimate floor(N / D) is the
+// quotient or one off it; the remainder's sign and size correct it.
+std::uint64_t Divide(Big& num, const Big& den) {
+  int shift = den.Bit_Length() > 64 ? den.Bit_Length() - 64 : 0;
+  auto estimate = static_cast<std::uint64_t>(Top_Bits(num, shift) / Top_Bits(den, shift));
+  Big product = den;
+  product.Mul_Add(static_cast<std::uint32_t>(estimate), 0);
+  product.Trim();
+  while (Compare(product, num) > 0) {
+    Subtract(product, den);
+    --estimate;
+  }
+  Subtract(num, product);
+  while (Compare(num, den) >= 0) {
+    Subtract(num, den);
+    ++estimate;
+  }
+  return estimate;
 }
 
 constexpr std::uint32_t Small_Powers[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -220,16 +251,7 @@ Rounded To_Single(const Decimal& d) {
   } else {
     den.Shift_Left(-scale);
   }
-  std::uint64_t q = 0;
-  // The divisor is shifted once and then halved bit by bit.
-  den.Shift_Left(27);
-  for (int bit = 27; bit >= 0; --bit) {
-    if (Compare(num, den) >= 0) {
-      Subtract(num, den);
-      q |= std::uint64_t{1} << bit;
-    }
-    den.Shift_Right_One();
-  }
+  std::uint64_t q = Divide(num, den);
   bool remainder = num.Size != 0;
 
   int q_bits = 64 - __builtin_clzll(q);
