@@ -1,5 +1,6 @@
 #include "console/fields.hpp"
 
+#include <array>
 #include <cstring>
 
 namespace console {
@@ -9,9 +10,24 @@ namespace {
 using detail::Digit_Pairs;
 using detail::Pow10;
 
+// Writes the eight digits of v < 10^8, zeros first, in [end - 8, end): the
+// four pairs are computed side by side from v, none waits for another.
+void Eight_Digits(char* end, std::uint32_t v) {
+  std::uint32_t high = v / 10000;
+  std::uint32_t low = v - high * 10000;
+  std::uint32_t pairs[4] = {high / 100, high % 100, low / 100, low % 100};
+  for (int i = 0; i < 4; ++i) std::memcpy(end - 8 + 2 * i, Digit_Pairs + 2 * pairs[i], 2);
+}
+
 // Writes the decimal digits of v backwards, ending just before end; returns
 // where they begin.
 char* Digits_Backwards(char* end, std::uint64_t v) {
+  while (v >= 100'000'000) {
+    std::uint64_t rest = v / 100'000'000;
+    Eight_Digits(end, static_cast<std::uint32_t>(v - rest * 100'000'000));
+    end -= 8;
+    v = rest;
+  }
   while (v >= 100) {
     std::uint64_t pair = v % 100;
     v /= 100;
@@ -39,6 +55,41 @@ char* Digits_Backwards(char* end, unsigned __int128 v) {
     end = start;
   }
   return Digits_Backwards(end, static_cast<std::uint64_t>(v));
+}
+
+// 10^k for k from 0 to 38, the largest below 2^128.
+constexpr auto Pow10_128 = [] {
+  std::array<unsigned __int128, 39> powers{};
+  unsigned __int128 power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The first guess of the decimal length of a number of b bits: with
+// t = floor(b x 1233 / 4096) (1233 / 4096 is log10 2 from below), every
+// number of b bits lies in [10^(t-1), 10^(t+1)), so it has t or t + 1
+// digits, as the loop checks for every b up to 128.
+constexpr int Length_Guess(int bits) { return (bits * 1233) >> 12; }
+static_assert([] {
+  for (int b = 1; b <= 128; ++b) {
+    int t = Length_Guess(b);
+    unsigned __int128 low = static_cast<unsigned __int128>(1) << (b - 1);  // the least number of b bits
+    unsigned __int128 high = low - 1 + low;                                // the greatest
+    if (t >= 39 || (t >= 1 && low < Pow10_128[t - 1]) || (t + 1 <= 38 && high >= Pow10_128[t + 1])) return false;
+  }
+  return true;
+}());
+
+// The number of decimal digits of v (1 for 0).
+int Decimal_Length(unsigned __int128 v) {
+  v |= 1;  // as many digits as v: every power of ten from 10 up is even
+  auto high = static_cast<std::uint64_t>(v >> 64);
+  int bits = high != 0 ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(static_cast<std::uint64_t>(v));
+  int t = Length_Guess(bits);
+  return t + (v >= Pow10_128[t] ? 1 : 0);
 }
 
 // Right-aligns [text, text + n) in width characters at p.
@@ -69,15 +120,11 @@ char* Format_Real(char* p, float item, int Fore, int Aft) {
   std::uint64_t m = biased != 0 ? (fraction | 0x800000u) : fraction;
   int e = (biased != 0 ? biased : 1) - 150;
 
-  // The digits end in the middle of the buffer, so that they can be copied
-  // with a fixed length (below).
-  char digits[112];
-  char* end = digits + 64;
-  char* start;
+  unsigned __int128 whole;
   std::uint64_t decimals = 0;
   if (e >= 0) {
     // An integer: every decimal is zero.
-    start = Digits_Backwards(end, static_cast<unsigned __int128>(m) << e);
+    whole = static_cast<unsigned __int128>(m) << e;
   } else {
     // m x 10^Aft / 2^s rounded half away from zero; m x 10^9 < 2^54, so for
     // s of 64 or more the result is 0.
@@ -86,18 +133,18 @@ char* Format_Real(char* p, float item, int Fore, int Aft) {
     // Two decimals, the common case, divide by a constant.
     std::uint64_t unit = Aft == 2 ? 100 : Pow10[Aft];
     decimals = Aft == 2 ? scaled % 100 : scaled % unit;
-    start = Digits_Backwards(end, Aft == 2 ? scaled / 100 : scaled / unit);
+    whole = Aft == 2 ? scaled / 100 : scaled / unit;
   }
-  if (negative) *--start = '-';
-  // The sign and the integer digits, right-aligned in Fore. They are copied
-  // with a fixed length of 48 bytes, which the room of Fore + Real_Field_Extra
-  // holds after any padding; what follows them is overwritten or left past
-  // the field's end.
-  int n = static_cast<int>(end - start);
-  for (int i = n; i < Fore; ++i) *p++ = ' ';
-  static_assert(sizeof digits - 64 + 41 >= 48 && 48 <= Real_Field_Extra);
-  std::memcpy(p, start, 48);
+  // The sign and the integer digits, right-aligned in Fore, written in
+  // place: the spaces first, with a fixed length where Fore allows (the
+  // digits overwrite the surplus, or it lies past the field's end).
+  int n = Decimal_Length(whole) + (negative ? 1 : 0);
+  static_assert(Real_Field_Extra >= 32);
+  std::memset(p, ' ', Fore <= 32 ? 32 : static_cast<std::size_t>(Fore));
+  if (n < Fore) p += Fore - n;
+  if (negative) *p = '-';
   p += n;
+  Digits_Backwards(p, whole);
   *p++ = '.';
   if (Aft == 2) {
     std::memcpy(p, Digit_Pairs + 2 * decimals, 2);
