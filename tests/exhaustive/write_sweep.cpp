@@ -38,14 +38,13 @@ void Fail(sweep::Tally& tally, std::uint32_t bits, int fore, const char* expecte
   tally.Fail(what);
 }
 
-void Check_Pattern(std::uint32_t bits, sweep::Tally& tally) {
+// Checks the pattern bits against its exact text.
+void Check_Pattern(std::uint32_t bits, const sweep::Exact_Text& exact, sweep::Tally& tally) {
   char widest[96];
   char fast[96];
   char general[96];
-  sweep::Exact_Text exact;
   float item;
   std::memcpy(&item, &bits, sizeof item);
-  sweep::Exact_Two_Decimals(bits, exact);
   int widest_length = sweep::Expected_Field(exact, Widest_Fore, widest);
   for (int fore : sweep::Layout_Fores) {
     // The field for this Fore: the widest one less the spaces it does not need.
@@ -59,23 +58,50 @@ void Check_Pattern(std::uint32_t bits, sweep::Tally& tally) {
   }
 }
 
-// Checked on every stride as well: zeros, the ends of the subnormals and of
-// the finite range, infinities, NaN, and the values around 2^31, where the
-// fast field hands over to the general one.
-constexpr std::uint32_t Edges[] = {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x7F7FFFFF, 0xFF7FFFFF,
-                                   0x7F800000, 0xFF800000, 0x7FC00000, 0x4EFFFFFF, 0x4F000000, 0xCF000000};
+constexpr std::uint32_t Sign_Bit = 0x80000000u;
+
+// A magnitude with both signs. A half is rounded away from zero, so a
+// negative finite value's text is its magnitude's with a minus sign.
+void Check_Magnitude(std::uint32_t bits, sweep::Tally& tally) {
+  sweep::Exact_Text exact;
+  sweep::Exact_Two_Decimals(bits, exact);
+  Check_Pattern(bits, exact, tally);
+  sweep::Exact_Text negative;
+  if (((bits >> 23) & 0xFF) == 0xFF) {
+    sweep::Exact_Two_Decimals(bits | Sign_Bit, negative);  // "-Inf", "NaN"
+  } else {
+    negative.Text[0] = '-';
+    std::memcpy(negative.Text + 1, exact.Text, sizeof exact.Text - 1);
+    negative.Length = exact.Length + 1;
+  }
+  Check_Pattern(bits | Sign_Bit, negative, tally);
+}
+
+// Checked on every stride as well, with both signs: zero, the ends of the
+// subnormals and of the finite range, infinity, NaN, and the values around
+// 2^31, where the fast field hands over to the general one.
+constexpr std::uint32_t Edges[] = {0x00000000, 0x00000001, 0x007FFFFF, 0x7F7FFFFF,
+                                   0x7F800000, 0x7FC00000, 0x4EFFFFFF, 0x4F000000};
 
 void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
   if (begin == 0) {
-    for (std::uint32_t bits : Edges) Check_Pattern(bits, tally);
+    for (std::uint32_t bits : Edges) Check_Magnitude(bits, tally);
   }
-  for (std::uint64_t i = begin; i < end; ++i) Check_Pattern(static_cast<std::uint32_t>(i * Stride), tally);
+  for (std::uint64_t i = begin; i < end; ++i) Check_Magnitude(static_cast<std::uint32_t>(i * Stride), tally);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return sweep::Sweep_Bit_Patterns("write_sweep", argc, argv, Stride, Check, sweep::Workers::Threads,
-                                   "each written with Fore 1, 2, 9, 14 and 17 and Aft 2 by the fast field and the "
-                                   "general field, against an exact reference");
+  Stride = sweep::Parse_Options(argc, argv, "[--stride N]").Stride;
+  // Item i is the magnitude i x Stride, below 2^31.
+  std::uint64_t count = ((std::uint64_t{1} << 31) + Stride - 1) / Stride;
+  double start = sweep::Now();
+  sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Threads);
+  std::string covered = Stride == 1 ? "all 2147483648 magnitudes with both signs, all 2^32 bit patterns"
+                                    : std::to_string(count) + " magnitudes (every " + std::to_string(Stride) +
+                                          "th of 2^31) with both signs";
+  covered += ": each written with Fore 1, 2, 9, 14 and 17 and Aft 2 by the fast field and the general field, "
+             "against an exact reference";
+  return sweep::Report("write_sweep", covered, tally, sweep::Now() - start);
 }
