@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "code_under_test.hpp"
@@ -24,66 +25,71 @@ constexpr std::uint64_t Elsewhere_Stride = 1021;
 std::uint64_t Dense_Count() { return (Dense_End - Dense_First + Stride - 1) / Stride; }
 std::uint64_t Elsewhere_Count() { return Largest / (Stride * Elsewhere_Stride) + 1; }  // lower ends below Largest
 
-struct Reading {
-  std::string Text;
-  bool Refused;          // Data_Error expected
-  std::uint32_t Result;  // otherwise this pattern
-};
-
-// The three readings of the pair whose lower neighbour is lower (sign bit
-// added for a negative pair). At the overflow threshold every text is beyond
-// the largest float and is refused.
-void Readings_Of(std::uint32_t lower, bool negative, Reading out[3]) {
-  std::string mid = sweep::Midpoint_Text(lower);
-  std::string sign = negative ? "-" : "";
-  std::uint32_t sign_bit = negative ? 0x80000000u : 0;
-  bool beyond = lower == Largest;
-  std::uint32_t even = (lower & 1) == 0 ? lower : lower + 1;
-  out[0] = {sign + mid, beyond, even | sign_bit};
-  out[1] = {sign + sweep::Hair_Above(mid), beyond, (lower + 1) | sign_bit};
-  out[2] = {sign + sweep::Hair_Below(mid), beyond, lower | sign_bit};
-}
-
 // What one reading must give, and where its text stands in the input.
 struct Expected {
-  bool Refused;
-  std::uint32_t Result;
+  bool Refused;          // Data_Error expected
+  std::uint32_t Result;  // otherwise this pattern
   std::size_t Start, Length;
+};
+
+// The readings of one worker: their texts, one a line, and what each must give.
+struct Readings {
+  std::string Text;
+  std::vector<Expected> Want;
+  std::string Midpoint;  // the current pair's, reused
+
+  // Adds a reading whose text append(Text) writes after sign.
+  template <typename Append>
+  void Add(const char* sign, Append append, bool refused, std::uint32_t result) {
+    std::size_t start = Text.size();
+    Text += sign;
+    append(Text);
+    Want.push_back({refused, result, start, Text.size() - start});
+    Text += '\n';
+  }
+
+  // The three readings of the pair whose lower neighbour is lower (sign bit
+  // added for a negative pair). At the overflow threshold every text is
+  // beyond the largest float and is refused.
+  void Add_Pair(std::uint32_t lower, bool negative) {
+    Midpoint.clear();
+    sweep::Append_Midpoint(lower, Midpoint);
+    const char* sign = negative ? "-" : "";
+    std::uint32_t sign_bit = negative ? 0x80000000u : 0;
+    bool beyond = lower == Largest;
+    std::uint32_t even = (lower & 1) == 0 ? lower : lower + 1;
+    Add(sign, [&](std::string& out) { out += Midpoint; }, beyond, even | sign_bit);
+    Add(sign, [&](std::string& out) { sweep::Append_Hair_Above(Midpoint, out); }, beyond, (lower + 1) | sign_bit);
+    Add(sign, [&](std::string& out) { sweep::Append_Hair_Below(Midpoint, out); }, beyond, lower | sign_bit);
+  }
 };
 
 void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
   std::uint64_t dense = Dense_Count();
   std::uint64_t elsewhere = Elsewhere_Count();
-  std::string text;
-  std::vector<Expected> expected;
-  expected.reserve(3 * (end - begin) + 3);
-  auto add = [&](const Reading& r) {
-    expected.push_back({r.Refused, r.Result, text.size(), r.Text.size()});
-    text += r.Text;
-    text += '\n';
-  };
-  Reading three[3];
+  Readings readings;
+  readings.Want.reserve(3 * (end - begin) + 3);
   for (std::uint64_t i = begin; i < end; ++i) {
     if (i < dense) {
-      Readings_Of(static_cast<std::uint32_t>(Dense_First + i * Stride), false, three);
+      readings.Add_Pair(static_cast<std::uint32_t>(Dense_First + i * Stride), false);
     } else if (i < dense + 2 * elsewhere) {
       std::uint64_t j = (i - dense) / 2;
-      Readings_Of(static_cast<std::uint32_t>(j * Stride * Elsewhere_Stride), (i - dense) % 2 != 0, three);
+      readings.Add_Pair(static_cast<std::uint32_t>(j * Stride * Elsewhere_Stride), (i - dense) % 2 != 0);
     } else {
       // The smallest subnormal and the overflow threshold.
-      Readings_Of(i == dense + 2 * elsewhere ? 0 : Largest, false, three);
+      readings.Add_Pair(i == dense + 2 * elsewhere ? 0 : Largest, false);
     }
-    for (const auto& r : three) add(r);
   }
   // The largest float itself, and a hair on each side of it.
   if (begin == 0) {
-    std::string largest = "340282346638528859811704183484516925440";
-    add({largest, false, Largest});
-    add({sweep::Hair_Above(largest), true, 0});
-    add({sweep::Hair_Below(largest), false, Largest});
+    constexpr std::string_view Largest_Text = "340282346638528859811704183484516925440";
+    readings.Add("", [&](std::string& out) { out += Largest_Text; }, false, Largest);
+    readings.Add("", [&](std::string& out) { sweep::Append_Hair_Above(Largest_Text, out); }, true, 0);
+    readings.Add("", [&](std::string& out) { sweep::Append_Hair_Below(Largest_Text, out); }, false, Largest);
   }
+  const std::string& text = readings.Text;
   sweep::Read_From(text);
-  for (const auto& r : expected) {
+  for (const auto& r : readings.Want) {
     float value = 0;
     bool read = sweep::Read_Number(value);
     std::uint32_t got;

@@ -32,24 +32,23 @@ struct Wide {
     while (Size > 0 && Limb[Size - 1] == 0) --Size;
     return static_cast<std::uint32_t>(remainder);
   }
-  std::string Decimal() {
-    // Nine digits a division, written backwards from the end of a buffer
-    // that holds the 160 or so digits of the largest midpoints.
-    char buffer[200];
-    char* end = buffer + sizeof buffer;
+  // Writes the decimal digits (at most 200) backwards before end, nine a
+  // division, and returns where they begin; the number becomes zero.
+  char* Decimal(char* end) {
     char* start = end;
     while (Size > 0) {
       std::uint32_t chunk = Divide(1'000'000'000);
       for (int i = 0; i < 9; ++i, chunk /= 10) *--start = static_cast<char>('0' + chunk % 10);
     }
-    while (start < end - 1 && *start == '0') ++start;
-    return start == end ? "0" : std::string(start, end);
+    while (start < end && *start == '0') ++start;
+    if (start == end) *--start = '0';
+    return start;
   }
 };
 
 }  // namespace
 
-std::string Midpoint_Text(std::uint32_t lower) {
+void Append_Midpoint(std::uint32_t lower, std::string& out) {
   int biased = static_cast<int>(lower >> 23);
   std::uint32_t m = lower & 0x7FFFFF;
   if (biased != 0) m |= 0x800000;
@@ -58,9 +57,12 @@ std::string Midpoint_Text(std::uint32_t lower) {
   Wide n;
   n.Limb[0] = 2 * m + 1;
   n.Size = 1;
+  char buffer[208];
+  char* end = buffer + sizeof buffer;
   if (k >= 0) {
     for (int i = 0; i < k; i += 16) n.Multiply(std::uint32_t{1} << std::min(16, k - i));
-    return n.Decimal();
+    out.append(n.Decimal(end), end);
+    return;
   }
   // (2m + 1) x 5^-k, with the point -k places from the right; 5^13 is the
   // largest power of five below 2^32.
@@ -69,31 +71,38 @@ std::string Midpoint_Text(std::uint32_t lower) {
     for (int j = 0; j < std::min(13, -k - i); ++j) power *= 5;
     n.Multiply(power);
   }
-  std::string digits = n.Decimal();
-  auto places = static_cast<std::size_t>(-k);
-  if (digits.size() <= places) digits.insert(0, places - digits.size() + 1, '0');
-  digits.insert(digits.size() - places, 1, '.');
-  return digits;
+  char* start = n.Decimal(end);
+  long places = -k;
+  if (end - start <= places) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(places - (end - start)), '0');
+    out.append(start, end);
+  } else {
+    out.append(start, end - places);
+    out += '.';
+    out.append(end - places, end);
+  }
 }
 
-std::string Hair_Above(const std::string& text) {
-  std::string s = text;
-  if (s.find('.') == std::string::npos) s += '.';
-  return s + std::string(19, '0') + "1";
+void Append_Hair_Above(std::string_view text, std::string& out) {
+  out += text;
+  if (text.find('.') == std::string_view::npos) out += '.';
+  out += "00000000000000000001";
 }
 
-std::string Hair_Below(const std::string& text) {
-  std::string s = text;
-  for (std::size_t i = s.size(); i-- > 0;) {
-    if (s[i] == '.') continue;
-    if (s[i] != '0') {
-      --s[i];
+void Append_Hair_Below(std::string_view text, std::string& out) {
+  std::size_t start = out.size();
+  out += text;
+  for (std::size_t i = out.size(); i-- > start;) {
+    if (out[i] == '.') continue;
+    if (out[i] != '0') {
+      --out[i];
       break;
     }
-    s[i] = '9';
+    out[i] = '9';
   }
-  if (s.find('.') == std::string::npos) s += '.';
-  return s + std::string(20, '9');
+  if (text.find('.') == std::string_view::npos) out += '.';
+  out += "99999999999999999999";
 }
 
 }  // namespace sweep
