@@ -1,5 +1,6 @@
 #include "console/decimal.hpp"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -122,6 +123,21 @@ Big Power_Of_Ten(int k) {
   return b;
 }
 
+// The value of eight digits (values 0 to 9, the most significant first):
+// each step joins neighbours side by side in one 64-bit word, digits into
+// pairs (times 10), then pairs into fours and fours into eight (times 100,
+// 10^4 and 10^6 in the upper half of the product).
+std::uint32_t Eight_Digits(const unsigned char* digits) {
+  std::uint64_t v;
+  std::memcpy(&v, digits, sizeof v);  // the first digit in the lowest byte
+  static_assert(std::endian::native == std::endian::little);
+  v = v * 10 + (v >> 8);  // byte 2k: the pair of digits 2k and 2k + 1
+  v = ((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+       ((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+      32;
+  return static_cast<std::uint32_t>(v);
+}
+
 constexpr float Exact_Powers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 float With_Sign(bool negative, float v) { return negative ? -v : v; }
@@ -139,7 +155,9 @@ bool Round_Short(const Decimal& d, float& result) {
   while (count > 0 && d.Digits[count - 1] == 0) --count;
   if (count > 19) return false;
   std::uint64_t w = 0;
-  for (int i = 0; i < count; ++i) w = w * 10 + d.Digits[i];
+  int i = 0;
+  for (; i + 8 <= count; i += 8) w = w * 100'000'000 + Eight_Digits(d.Digits + i);
+  for (; i < count; ++i) w = w * 10 + d.Digits[i];
   // The callers' range test leaves q within the table.
   auto q = static_cast<int>(d.Exponent + (d.Count - count));
   if (w == 0 || q < detail::Lowest_Power || q > detail::Highest_Power) return false;
@@ -199,20 +217,16 @@ Rounded To_Single(const Decimal& d) {
   if (Round_Short(d, fast)) return {false, fast};
 
   // Exact rational arithmetic: value = Num / Den.
-  // The digits enter nine at a time: num = num x 10^9 + the next nine.
+  // The digits enter eight at a time: num = num x 10^8 + the next eight.
   Big num;
   num.Size = 0;
-  std::uint32_t group = 0;
-  int group_digits = 0;
-  for (int i = 0; i < d.Count; ++i) {
-    group = group * 10 + d.Digits[i];
-    if (++group_digits == 9) {
-      num.Mul_Add(Small_Powers[9], group);
-      group = 0;
-      group_digits = 0;
-    }
+  int entered = 0;
+  for (; entered + 8 <= d.Count; entered += 8) num.Mul_Add(Small_Powers[8], Eight_Digits(d.Digits + entered));
+  if (entered < d.Count) {
+    std::uint32_t rest = 0;
+    for (int k = entered; k < d.Count; ++k) rest = rest * 10 + d.Digits[k];
+    num.Mul_Add(Small_Powers[d.Count - entered], rest);
   }
-  if (group_digits > 0) num.Mul_Add(Small_Powers[group_digits], group);
   int exponent = static_cast<int>(d.Exponent);
   if (d.Sticky) {
     // A digit 1 after the kept ones stands for "a little more": no single
