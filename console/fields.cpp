@@ -1,6 +1,7 @@
 #include "console/fields.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace console {
@@ -10,14 +11,29 @@ namespace {
 using detail::Digit_Pairs;
 using detail::Pow10;
 
-// Writes the eight digits of v < 10^8, zeros first, in [end - 8, end): the
-// four pairs are computed side by side from v, none waits for another.
+// Writes the eight digits of v < 10^8, zeros first, in [end - 8, end), all
+// in one 64-bit word: its two 32-bit lanes take the first and last four
+// digits; each lane is cut by 100 into two 16-bit lanes, each of those by 10
+// into two bytes. x / 100 is (x x 10486) >> 20 for every x below 10^4, and
+// x / 10 is (x x 103) >> 10 for every x below 100 (checked below); no
+// product reaches into the next lane.
 void Eight_Digits(char* end, std::uint32_t v) {
-  std::uint32_t high = v / 10000;
-  std::uint32_t low = v - high * 10000;
-  std::uint32_t pairs[4] = {high / 100, high % 100, low / 100, low % 100};
-  for (int i = 0; i < 4; ++i) std::memcpy(end - 8 + 2 * i, Digit_Pairs + 2 * pairs[i], 2);
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t high = v / 10000;
+  std::uint64_t t = high | (static_cast<std::uint64_t>(v - high * 10000) << 32);
+  std::uint64_t hundreds = ((t * 10486) >> 20) & 0x0000007F0000007F;
+  t = hundreds | ((t - hundreds * 100) << 16);
+  std::uint64_t tens = ((t * 103) >> 10) & 0x000F000F000F000F;
+  t = tens | ((t - tens * 10) << 8);
+  t |= 0x3030303030303030;  // '0' in every byte
+  std::memcpy(end - 8, &t, sizeof t);
 }
+static_assert([] {
+  for (std::uint64_t x = 0; x < 10000; ++x) {
+    if ((x * 10486) >> 20 != x / 100 || (x < 100 && (x * 103) >> 10 != x / 10)) return false;
+  }
+  return true;
+}());
 
 // Writes the decimal digits of v backwards, ending just before end; returns
 // where they begin.
@@ -140,7 +156,11 @@ char* Format_Real(char* p, float item, int Fore, int Aft) {
   // digits overwrite the surplus, or it lies past the field's end).
   int n = Decimal_Length(whole) + (negative ? 1 : 0);
   static_assert(Real_Field_Extra >= 32);
-  std::memset(p, ' ', Fore <= 32 ? 32 : static_cast<std::size_t>(Fore));
+  if (Fore <= 32) {
+    std::memset(p, ' ', 32);
+  } else {
+    std::memset(p, ' ', static_cast<std::size_t>(Fore));
+  }
   if (n < Fore) p += Fore - n;
   if (negative) *p = '-';
   p += n;
