@@ -113,12 +113,12 @@ int main(int argc, char** argv) {
   // The reader keeps its place in global state: one process a core.
   sweep::Tally tally = sweep::Run_On_All_Cores(count, Check, sweep::Workers::Processes);
   std::uint64_t elsewhere_stride = Stride * Elsewhere_Stride;
-  char covered[512];
-  std::snprintf(covered, sizeof covered,
-                "%llu pairs of neighbours in [2^-10, 2^32) (every %llu), %llu pairs elsewhere of each sign "
-                "(every %llu), the smallest subnormal, the overflow threshold and the largest float: "
-                "exact midpoint and a hair above and below it",
-                static_cast<unsigned long long>(Dense_Count()), static_cast<unsigned long long>(Stride),
-                static_cast<unsigned long long>(Elsewhere_Count()), static_cast<unsigned long long>(elsewhere_stride));
+  std::string dense = Stride == 1 ? "all " + std::to_string(Dense_Count()) + " pairs of neighbours in [2^-10, 2^32)"
+                                  : std::to_string(Dense_Count()) + " pairs of neighbours in [2^-10, 2^32) (every " +
+                                        sweep::Ordinal(Stride) + ")";
+  std::string covered = dense + ", " + std::to_string(Elsewhere_Count()) + " pairs elsewhere of each sign (every " +
+                        sweep::Ordinal(elsewhere_stride) +
+                        "), the smallest subnormal, the overflow threshold and the largest float: exact midpoint "
+                        "and a hair above and below it";
   return sweep::Report("midpoint_sweep", covered, tally, sweep::Now() - start);
 }

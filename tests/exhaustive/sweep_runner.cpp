@@ -139,9 +139,19 @@ int Sweep_Bit_Patterns(const char* sweep, int argc, char** argv, std::uint64_t& 
   Tally tally = Run_On_All_Cores(count, work, kind);
   std::string covered = stride == 1
                             ? "all " + std::to_string(count) + " bit patterns"
-                            : std::to_string(count) + " bit patterns (every " + std::to_string(stride) + "th of 2^32)";
+                            : std::to_string(count) + " bit patterns (every " + Ordinal(stride) + " of 2^32)";
   covered = covered + ": " + checked;
   return Report(sweep, covered, tally, Now() - start);
+}
+
+std::string Ordinal(std::uint64_t n) {
+  const char* suffix = "th";
+  if (n % 100 < 11 || n % 100 > 13) {
+    if (n % 10 == 1) suffix = "st";
+    if (n % 10 == 2) suffix = "nd";
+    if (n % 10 == 3) suffix = "rd";
+  }
+  return std::to_string(n) + suffix;
 }
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }

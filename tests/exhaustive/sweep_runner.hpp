@@ -43,6 +43,9 @@ int Report(const char* sweep, const std::string& covered, const Tally& tally, do
 int Sweep_Bit_Patterns(const char* sweep, int argc, char** argv, std::uint64_t& stride, Work work, Workers kind,
                        const char* checked);
 
+// "1st", "2nd", "31st", "4099th": the stride as said in a report.
+std::string Ordinal(std::uint64_t n);
+
 // Seconds since an arbitrary start.
 double Now();
 
