@@ -40,7 +40,7 @@ struct Readings {
 
   // Adds a reading whose text append(Text) writes after sign.
   template <typename Append>
-  void Add(const char* sign, Append append, bool refused, std::uint32_t result) {
+  void Add(const char* sign, bool refused, std::uint32_t result, Append append) {
     std::size_t start = Text.size();
     Text += sign;
     append(Text);
@@ -58,9 +58,9 @@ struct Readings {
     std::uint32_t sign_bit = negative ? 0x80000000u : 0;
     bool beyond = lower == Largest;
     std::uint32_t even = (lower & 1) == 0 ? lower : lower + 1;
-    Add(sign, [&](std::string& out) { out += Midpoint; }, beyond, even | sign_bit);
-    Add(sign, [&](std::string& out) { sweep::Append_Hair_Above(Midpoint, out); }, beyond, (lower + 1) | sign_bit);
-    Add(sign, [&](std::string& out) { sweep::Append_Hair_Below(Midpoint, out); }, beyond, lower | sign_bit);
+    Add(sign, beyond, even | sign_bit, [&](std::string& out) { out += Midpoint; });
+    Add(sign, beyond, (lower + 1) | sign_bit, [&](std::string& out) { sweep::Append_Hair_Above(Midpoint, out); });
+    Add(sign, beyond, lower | sign_bit, [&](std::string& out) { sweep::Append_Hair_Below(Midpoint, out); });
   }
 };
 
@@ -83,9 +83,9 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
   // The largest float itself, and a hair on each side of it.
   if (begin == 0) {
     constexpr std::string_view Largest_Text = "340282346638528859811704183484516925440";
-    readings.Add("", [&](std::string& out) { out += Largest_Text; }, false, Largest);
-    readings.Add("", [&](std::string& out) { sweep::Append_Hair_Above(Largest_Text, out); }, true, 0);
-    readings.Add("", [&](std::string& out) { sweep::Append_Hair_Below(Largest_Text, out); }, false, Largest);
+    readings.Add("", false, Largest, [&](std::string& out) { out += Largest_Text; });
+    readings.Add("", true, 0, [&](std::string& out) { sweep::Append_Hair_Above(Largest_Text, out); });
+    readings.Add("", false, Largest, [&](std::string& out) { sweep::Append_Hair_Below(Largest_Text, out); });
   }
   const std::string& text = readings.Text;
   sweep::Read_From(text);

@@ -137,9 +137,8 @@ int Sweep_Bit_Patterns(const char* sweep, int argc, char** argv, std::uint64_t& 
   std::uint64_t count = ((std::uint64_t{1} << 32) + stride - 1) / stride;
   double start = Now();
   Tally tally = Run_On_All_Cores(count, work, kind);
-  std::string covered = stride == 1
-                            ? "all " + std::to_string(count) + " bit patterns"
-                            : std::to_string(count) + " bit patterns (every " + Ordinal(stride) + " of 2^32)";
+  std::string covered = stride == 1 ? "all " + std::to_string(count) + " bit patterns"
+                                    : std::to_string(count) + " bit patterns (every " + Ordinal(stride) + " of 2^32)";
   covered = covered + ": " + checked;
   return Report(sweep, covered, tally, Now() - start);
 }

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   std::string covered = Stride == 1 ? "all 2147483648 magnitudes with both signs, all 2^32 bit patterns"
                                     : std::to_string(count) + " magnitudes (every " + sweep::Ordinal(Stride) +
                                           " of 2^31) with both signs";
-  covered += ": each written with Fore 1, 2, 9, 14 and 17 and Aft 2 by the fast field and the general field, "
-             "against an exact reference";
+  covered +=
+      ": each written with Fore 1, 2, 9, 14 and 17 and Aft 2 by the fast field and the general field, "
+      "against an exact reference";
   return sweep::Report("write_sweep", covered, tally, sweep::Now() - start);
 }
