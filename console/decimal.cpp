@@ -123,10 +123,11 @@ Big Power_Of_Ten(int k) {
   return b;
 }
 
-// The value of eight digits (values 0 to 9, the most significant first):
-// each step joins neighbours side by side in one 64-bit word, digits into
-// pairs (times 10), then pairs into fours and fours into eight (times 100,
-// 10^4 and 10^6 in the upper half of the product).
+// The value of eight digits (values 0 to 9, the most significant first),
+// side by side in one 64-bit word: each digit times 10 plus the next gives
+// the four pairs, in bytes 0, 2, 4 and 6 (each below 100, no carry); two
+// products weight them 10^6, 10^4, 100 and 1 in their upper halves, and
+// their lower halves (below 10^4) carry nothing into them.
 std::uint32_t Eight_Digits(const unsigned char* digits) {
   std::uint64_t v;
   std::memcpy(&v, digits, sizeof v);  // the first digit in the lowest byte
