@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "limb_digits.hpp"
+
 namespace sweep {
 
 namespace {
@@ -21,29 +23,6 @@ struct Wide {
     }
     if (carry != 0) Limb[Size++] = static_cast<std::uint32_t>(carry);
   }
-  // Divides by divisor and returns the remainder.
-  std::uint32_t Divide(std::uint32_t divisor) {
-    std::uint64_t remainder = 0;
-    for (int i = Size - 1; i >= 0; --i) {
-      std::uint64_t part = (remainder << 32) | Limb[i];
-      Limb[i] = static_cast<std::uint32_t>(part / divisor);
-      remainder = part % divisor;
-    }
-    while (Size > 0 && Limb[Size - 1] == 0) --Size;
-    return static_cast<std::uint32_t>(remainder);
-  }
-  // Writes the decimal digits (at most 200) backwards before end, nine a
-  // division, and returns where they begin; the number becomes zero.
-  char* Decimal(char* end) {
-    char* start = end;
-    while (Size > 0) {
-      std::uint32_t chunk = Divide(1'000'000'000);
-      for (int i = 0; i < 9; ++i, chunk /= 10) *--start = static_cast<char>('0' + chunk % 10);
-    }
-    while (start < end && *start == '0') ++start;
-    if (start == end) *--start = '0';
-    return start;
-  }
 };
 
 }  // namespace
@@ -61,7 +40,7 @@ void Append_Midpoint(std::uint32_t lower, std::string& out) {
   char* end = buffer + sizeof buffer;
   if (k >= 0) {
     for (int i = 0; i < k; i += 16) n.Multiply(std::uint32_t{1} << std::min(16, k - i));
-    out.append(n.Decimal(end), end);
+    out.append(Digits_Of(n.Limb, n.Size, end), end);
     return;
   }
   // (2m + 1) x 5^-k, with the point -k places from the right; 5^13 is the
@@ -71,7 +50,7 @@ void Append_Midpoint(std::uint32_t lower, std::string& out) {
     for (int j = 0; j < std::min(13, -k - i); ++j) power *= 5;
     n.Multiply(power);
   }
-  char* start = n.Decimal(end);
+  char* start = Digits_Of(n.Limb, n.Size, end);
   long places = -k;
   if (end - start <= places) {
     out += "0.";
