@@ -21,6 +21,7 @@ char Buffer[1 << 16];
 const char* Pos = Buffer;
 const char* End = Buffer;
 int In_Fd = 0;
+Input_Source In_Function = nullptr;
 bool From_Memory = false;
 bool At_End = false;
 // Something of the current line has been consumed and its line end has not.
@@ -34,6 +35,13 @@ bool Refill() {
     return false;
   }
   Flush();
+  if (In_Function != nullptr) {
+    std::size_t n = In_Function(Buffer, sizeof Buffer);
+    Pos = Buffer;
+    End = Buffer + n;
+    At_End = n == 0;
+    return n > 0;
+  }
   for (;;) {
     ssize_t n = ::read(In_Fd, Buffer, sizeof Buffer);
     if (n > 0) {
@@ -159,6 +167,15 @@ void Skip_Line() {
 
 void Attach_Input(int fd) {
   In_Fd = fd;
+  In_Function = nullptr;
+  From_Memory = false;
+  At_End = false;
+  Line_Open = false;
+  Pos = End = Buffer;
+}
+
+void Attach_Input(Input_Source source) {
+  In_Function = source;
   From_Memory = false;
   At_End = false;
   Line_Open = false;
@@ -166,6 +183,7 @@ void Attach_Input(int fd) {
 }
 
 void Attach_Input(std::string_view bytes) {
+  In_Function = nullptr;
   From_Memory = true;
   At_End = false;
   Line_Open = false;

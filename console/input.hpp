@@ -22,8 +22,12 @@ float Get();
 void Skip_Line();
 
 // Where the input comes from: a file descriptor (0 by default), or, for tests
-// and fuzzing, bytes in memory (which must outlive the reading).
+// and fuzzing, bytes in memory (which must outlive the reading), or a
+// function that fills a buffer: it returns the number of bytes it put there,
+// 0 at the end of the input, and may throw Input_Error.
+using Input_Source = std::size_t (*)(char* buffer, std::size_t room);
 void Attach_Input(int fd);
 void Attach_Input(std::string_view bytes);
+void Attach_Input(Input_Source source);
 
 }  // namespace console

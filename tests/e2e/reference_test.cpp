@@ -88,6 +88,8 @@ const Rows_Case Rows_Cases[] = {
     {{"2.5", "2.5", "1", "5"}, "        2.50             0.13                2.63\n"},
     // A stride too small to move the price: one row, not an endless table.
     {{"262144", "262145", "0.01", "0"}, "   262144.00             0.00           262144.00\n"},
+    // A first price that reads as 1, rounded up across a power of two.
+    {{"0.99999999", "1", "1", "10"}, "        1.00             0.10                1.10\n"},
     // Minus zero is accepted as a first price and written with its sign.
     {{"-0", "0", "1", "10"}, "       -0.00            -0.00               -0.00\n"},
 };

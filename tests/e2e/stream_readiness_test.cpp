@@ -98,6 +98,15 @@ TEST(Streams_Not_Ready, NonBlockingPipesLoseNothing) {
   }
 }
 
+// A writer that goes away while the program waits on a non-blocking input
+// ends the input: the hang-up is no failure to read.
+TEST(Streams_Not_Ready, AWriterThatHangsUpEndsTheInput) {
+  Program_Result r = Run_On_Pipes("quorvel_0100", "10\n12\n", true, false);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "quorvel_0100: End_Error\n");
+  EXPECT_EQ(r.Out, "\nINPUT PART\n==========\nEnter first price: Enter last price: Enter stride: ");
+}
+
 // An input that cannot be read at all is no end of input: the run stops
 // with Input_Error, after delivering the text written before it.
 TEST(Unreadable_Input, StopsWithInputError) {

@@ -53,6 +53,9 @@ TEST(Get, NumberSyntax) {
       {"340282346638528859811704183484516925440", 3.4028234663852886e38f},
       {"100.000001", 100.0f},
       {"0.0099999999", 0.01f},
+      // Rounded up across a power of two: the carry makes a new exponent.
+      {"0.99999999", 1.0f},
+      {"1.999999999", 2.0f},
   };
   for (const auto& c : cases) {
     float v = Get_From(c.Line);
