@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "compare/child_process.hpp"
 #include "compare/output_record.hpp"
 #include "compare/write_all.hpp"
 
@@ -52,8 +53,8 @@ class Lockstep final : public Output_Watcher {
       if (same < n) Part(false, false);
     }
     if (Parted_) {
-      Collect(Program_Text_, Program_Done_, bytes);
-      if (Program_Done_) throw Run_Cut{};
+      Program_.Collect(bytes);
+      if (Program_.Done) throw Run_Cut{};
     }
     if (Limit_.Cut()) throw Run_Cut{};
   }
@@ -64,7 +65,7 @@ class Lockstep final : public Output_Watcher {
       if (Pos_ == End_ && !Refill()) return {};  // the same output
       Part(false, true);                         // the variant ended here, the reference goes on
     }
-    Program_Done_ = true;
+    Program_.Done = true;
     Difference d;
     if ((Reference_Ended_ || Program_Ended_) && At_Line_Start_) {
       d.What = Program_Ended_ ? Difference::Kind::Output_Ends : Difference::Kind::Output_Goes_On;
@@ -73,12 +74,37 @@ class Lockstep final : public Output_Watcher {
     }
     d.What = Difference::Kind::Line;
     d.Line = Line_Ends_ + 1;
-    d.Reference_Text = Reference_Text_;
-    d.Program_Text = Program_Text_;
+    d.Cut_Before = Tail_Cut_;
+    d.Reference_Text = std::move(Reference_.Text);
+    d.Reference_Cut_After = Reference_.Cut;
+    d.Program_Text = std::move(Program_.Text);
+    d.Program_Cut_After = Program_.Cut;
     return d;
   }
 
  private:
+  // One side's line after the place where the outputs part.
+  struct Side {
+    std::string Text;
+    bool Cut = false;
+    bool Done = false;
+    std::size_t Room = 0;
+    // Takes bytes up to the line end or the room, and one more to know
+    // whether the line was cut.
+    void Collect(std::string_view bytes) {
+      if (Done) return;
+      std::size_t end = std::min(bytes.find('\n'), bytes.size());
+      std::size_t take = std::min(end, Room - Text.size());
+      Text.append(bytes.substr(0, take));
+      if (take < end) {
+        Cut = true;
+        Done = true;
+      } else if (end < bytes.size()) {
+        Done = true;
+      }
+    }
+  };
+
   bool Refill() {
     for (;;) {
       ssize_t n = ::read(Fd_, Buffer_, sizeof Buffer_);
@@ -90,16 +116,22 @@ class Lockstep final : public Output_Watcher {
     }
   }
 
-  // Bytes both outputs hold: the line count and the current line so far.
+  // Bytes both outputs hold: the line count and the last Shown_Before bytes
+  // of the current line so far.
   void Pass(std::string_view same) {
     if (same.empty()) return;
     std::size_t last = same.rfind('\n');
     if (last != std::string_view::npos) {
       Line_Ends_ += static_cast<std::uint64_t>(std::count(same.begin(), same.end(), '\n'));
-      Line_.clear();
+      Tail_.clear();
+      Tail_Cut_ = false;
       same.remove_prefix(last + 1);
     }
-    Line_.append(same.substr(0, Shown_Line - std::min(Shown_Line, Line_.size())));
+    Tail_.append(same);
+    if (Tail_.size() > Shown_Before) {
+      Tail_.erase(0, Tail_.size() - Shown_Before);
+      Tail_Cut_ = true;
+    }
     At_Line_Start_ = last != std::string_view::npos && same.empty();
   }
 
@@ -108,26 +140,17 @@ class Lockstep final : public Output_Watcher {
     Parted_ = true;
     Reference_Ended_ = reference_ended;
     Program_Ended_ = program_ended;
-    Reference_Text_ = Program_Text_ = Line_;
-    Program_Done_ = program_ended;
-    bool done = reference_ended;
-    while (!done) {
+    for (Side* side : {&Reference_, &Program_}) {
+      side->Text = Tail_;
+      side->Room = Shown_Line;
+    }
+    Program_.Done = program_ended;
+    Reference_.Done = reference_ended;
+    while (!Reference_.Done) {
       if (Pos_ == End_ && !Refill()) break;
-      std::string_view rest(Pos_, static_cast<std::size_t>(End_ - Pos_));
-      Collect(Reference_Text_, done, rest);
+      Reference_.Collect(std::string_view(Pos_, static_cast<std::size_t>(End_ - Pos_)));
       Pos_ = End_;
     }
-  }
-
-  static void Collect(std::string& text, bool& done, std::string_view bytes) {
-    if (done) return;
-    std::size_t end = bytes.find('\n');
-    if (end != std::string_view::npos) {
-      bytes = bytes.substr(0, end);
-      done = true;
-    }
-    text.append(bytes.substr(0, Shown_Line - std::min(Shown_Line, text.size())));
-    if (text.size() >= Shown_Line) done = true;
   }
 
   int Fd_;
@@ -136,13 +159,13 @@ class Lockstep final : public Output_Watcher {
   const char* Pos_ = Buffer_;
   const char* End_ = Buffer_;
   std::uint64_t Line_Ends_ = 0;
-  std::string Line_;  // of the current line, what both outputs hold
+  std::string Tail_;  // of the current line, the end of what both outputs hold
+  bool Tail_Cut_ = false;
   bool At_Line_Start_ = true;
   bool Parted_ = false;
   bool Reference_Ended_ = false;
   bool Program_Ended_ = false;
-  bool Program_Done_ = false;
-  std::string Reference_Text_, Program_Text_;
+  Side Reference_, Program_;
 };
 
 }  // namespace
@@ -150,19 +173,16 @@ class Lockstep final : public Output_Watcher {
 Difference Lockstep_Difference(int reference, int program, const Dialogue_Input& input, std::uint64_t max_rows) {
   int p[2];
   if (::pipe2(p, O_CLOEXEC) != 0) return {};
-  pid_t child = ::fork();
+  pid_t child = Fork_Child();
   if (child == 0) {
     ::close(p[0]);
     ::signal(SIGPIPE, SIG_DFL);
-    Dialogue_Input own = input;
-    if (input.Fd >= 0) {
-      // A file description of its own, not to move the parent's offset.
-      std::string self = "/proc/self/fd/" + std::to_string(input.Fd);
-      own.Fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
-      if (own.Fd < 0) ::_exit(1);
+    try {
+      Pipe_Writer writer(p[1], max_rows);
+      Run_Program(reference, input, writer);
+    } catch (...) {
+      ::_exit(1);
     }
-    Pipe_Writer writer(p[1], max_rows);
-    Run_Program(reference, own, writer);
     ::_exit(0);
   }
   ::close(p[1]);
@@ -175,8 +195,10 @@ Difference Lockstep_Difference(int reference, int program, const Dialogue_Input&
   Difference d = lockstep->Finish();
   ::close(p[0]);
   ::kill(child, SIGKILL);
-  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  // The reference's side is whole only if its run ended well or was still
+  // going when it was stopped here.
+  int status = Reap_Child(child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return {};
   return d;
 }
 

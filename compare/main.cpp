@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "compare/dialogue_list.hpp"
 #include "compare/options.hpp"
 #include "compare/record_writer.hpp"
 #include "compare/session.hpp"
+#include "compare/standard_streams.hpp"
+#include "compare/stop_signals.hpp"
 #include "compare/workers.hpp"
 
 #ifndef QUORVEL_VERSION
@@ -24,27 +28,31 @@ void Say(const std::string& line) {
   std::size_t n = line.size();
   while (n > 0) {
     ssize_t done = ::write(2, p, n);
+    if (done < 0 && errno == EINTR) continue;
     if (done <= 0) return;
     p += done;
     n -= static_cast<std::size_t>(done);
   }
 }
 
+// The trouble line of a failed write to standard output; status 2.
+int Cannot_Write() {
+  Say(compare::Trouble_Line(std::string("standard output: ") + std::strerror(compare::Write_Error())));
+  return 2;
+}
+
 int Run(int argc, char** argv) {
   using namespace compare;
   Options o = Parse_Options(argc, argv);
-  if (o.Help) {
-    std::fputs(Usage_Text, stdout);
-    return 0;
+  if (!o.Usage_Error.empty()) {
+    Say(Trouble_Line(o.Usage_Error));
+    return 2;
   }
-  if (o.Version) {
-    std::printf("quorvel-compare %s\n", QUORVEL_VERSION);
-    return 0;
-  }
-  Summary summary;
-  for (const std::string& t : o.Troubles) {
-    Say(Trouble_Line(t));
-    ++summary.Troubles;
+  if (o.Help || o.Version) {
+    bool ok =
+        Write_Record(o.Help ? std::string(Usage_Text) : std::string("quorvel-compare ") + QUORVEL_VERSION + "\n") &&
+        Flush_Records();
+    return ok ? 0 : Cannot_Write();
   }
   if (o.Operands.empty()) {
     Say(Trouble_Line("no dialogue given (try --help)"));
@@ -59,12 +67,14 @@ int Run(int argc, char** argv) {
     }
   }
   list.Read_Streams();
-  o.Report.Name_Width = std::clamp<std::size_t>(list.Longest_Name(), 8, 48);
+  o.Report.Name_Width = std::clamp<std::size_t>(list.Widest_Name(&Display_Width), 8, 48);
 
+  Summary summary;
   std::string record;
   Report_Head(o.Report, record);
-  Write_Record(record);
-  Session session(o.Report);
+  if (!Write_Record(record)) return Cannot_Write();
+  if (o.Show) o.Report.Explain = true;  // each dialogue's record under its outputs
+  Session session(o.Report, o.Diff_Program >= 0);
   Deliver deliver = [&](const Message& m) {
     if (m.Trouble) {
       Say(m.Err);
@@ -73,35 +83,55 @@ int Run(int argc, char** argv) {
     if (m.Dialogue) {
       ++summary.Dialogues;
       summary.Told_Apart |= m.Told_Apart;
+      summary.Reference_Failed_Early += m.Reference_Failed_Early ? 1 : 0;
     }
     return m.Out.empty() || Write_Record(m.Out);
   };
+  Warn warn = [](const std::string& line) { Say(Trouble_Line(line)); };
   int jobs = o.Jobs;
   if (jobs == 0) {
     long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
     jobs = cpus < 1 ? 1 : cpus > 8 ? 8 : static_cast<int>(cpus);
   }
-  if (o.Show) {
+  if (o.Show || o.Diff_Program >= 0) {
     list.For_Each([&](const Dialogue_Item& item) {
       Message m;
-      session.Show(item, m);
-      deliver(m);
+      if (o.Show) {
+        session.Show(item, o.Show_Programs, m);
+      } else {
+        session.Diff(item, o.Diff_Program, m);
+      }
+      return deliver(m);
     });
   } else if (jobs <= 1) {
     Judge_Here(list, session, deliver);
-  } else if (!Judge_In_Workers(list, session, jobs, deliver)) {
-    Say(Trouble_Line("a worker process failed"));
+  } else {
+    Judge_In_Workers(list, session, jobs, deliver, warn);
+  }
+  if (Write_Error() != 0) return Cannot_Write();
+  for (const std::string& line : list.Changed_Folders()) {
+    Say(Trouble_Line(Shown(line)));
     ++summary.Troubles;
   }
   record.clear();
   Report_Summary(o.Report, summary, record);
-  if (!Write_Record(record) || !Flush_Records()) {
-    Say(Trouble_Line("standard output: cannot write"));
-    return 2;
-  }
+  if (!Write_Record(record) || !Flush_Records()) return Cannot_Write();
   return summary.Exit_Status();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+int main(int argc, char** argv) {
+  compare::Open_Standard_Streams();
+  compare::Install_Stop_Handlers();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    compare::Flush_Records();
+    Say("quorvel-compare: out of memory\n");
+  } catch (const std::exception& e) {
+    compare::Flush_Records();
+    Say(std::string("quorvel-compare: ") + e.what() + "\n");
+  }
+  return 2;
+}

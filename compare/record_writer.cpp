@@ -1,10 +1,15 @@
 #include "compare/record_writer.hpp"
 
-#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include "compare/stop_signals.hpp"
+#include "compare/wait_ready.hpp"
 
 namespace compare {
 
@@ -12,52 +17,62 @@ namespace {
 
 char Buffer[1 << 16];
 std::size_t Used = 0;
-bool Failed = false;
+// Where each record in the buffer ends.
+std::vector<std::size_t> Record_Ends;
+int Error = 0;
 
-// The signals that stop a run wait while a batch of records goes out, so
-// that a run stopped by one ends between records.
-struct Stops_Held {
-  Stops_Held() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
-    sigprocmask(SIG_BLOCK, &stops, &Before);
-  }
-  ~Stops_Held() { sigprocmask(SIG_SETMASK, &Before, nullptr); }
-  Stops_Held(const Stops_Held&) = delete;
-  Stops_Held& operator=(const Stops_Held&) = delete;
-  sigset_t Before{};
-};
+bool At_Record_End(const std::vector<std::size_t>& ends, std::size_t at) {
+  return at == 0 || std::binary_search(ends.begin(), ends.end(), at);
+}
 
-bool Write_Out(const char* data, std::size_t n) {
-  Stops_Held held;
-  while (n > 0 && !Failed) {
-    ssize_t done = ::write(1, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      Failed = true;
-      break;
+// After a write that failed part-way: a regular file loses the start of the
+// record that could not be finished.
+void Cut_Back(const std::vector<std::size_t>& ends, std::size_t written) {
+  auto last = std::upper_bound(ends.begin(), ends.end(), written);
+  std::size_t whole = last == ends.begin() ? 0 : *(last - 1);
+  struct stat st {};
+  if (whole == written || ::fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  off_t end = ::lseek(1, 0, SEEK_CUR);
+  if (end >= 0) (void)::ftruncate(1, end - static_cast<off_t>(written - whole));
+}
+
+bool Write_Out(const char* data, std::size_t n, const std::vector<std::size_t>& ends) {
+  if (Error != 0) return false;
+  std::size_t written = 0;
+  Begin_Record_Writing();
+  while (written < n) {
+    if (Stop_Pending() && At_Record_End(ends, written)) Stop_Now();
+    ssize_t done = ::write(1, data + written, n - written);
+    if (done > 0) {
+      written += static_cast<std::size_t>(done);
+      continue;
     }
-    data += done;
-    n -= static_cast<std::size_t>(done);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && Would_Block(errno) && Wait_Ready(1, false)) continue;
+    Error = done == 0 ? EIO : errno;
+    Cut_Back(ends, written);
+    break;
   }
-  return !Failed;
+  End_Record_Writing();
+  return Error == 0;
 }
 
 }  // namespace
 
 bool Flush_Records() {
-  bool ok = Write_Out(Buffer, Used);
+  bool ok = Write_Out(Buffer, Used, Record_Ends);
   Used = 0;
+  Record_Ends.clear();
   return ok;
 }
 
 bool Write_Record(std::string_view record) {
   if (Used + record.size() > sizeof Buffer && !Flush_Records()) return false;
-  if (record.size() > sizeof Buffer) return Write_Out(record.data(), record.size());
+  if (record.size() > sizeof Buffer) return Write_Out(record.data(), record.size(), {record.size()});
   std::memcpy(Buffer + Used, record.data(), record.size());
   Used += record.size();
-  return !Failed;
+  Record_Ends.push_back(Used);
+  return Error == 0;
 }
 
 void Write_Bytes(std::string_view bytes) {
@@ -69,5 +84,7 @@ void Write_Bytes(std::string_view bytes) {
     bytes.remove_prefix(n);
   }
 }
+
+int Write_Error() { return Error; }
 
 }  // namespace compare

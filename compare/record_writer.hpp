@@ -1,8 +1,9 @@
 // Standard output of the tool, written in whole records: a record goes out
 // in one write(2) or with the records before it, never split across the
-// buffer, so that a reader stopped at any point holds only whole records.
-// A closed pipe ends the process (SIGPIPE) before a byte of the record goes
-// out; the signals that stop a run wait until the write is done.
+// buffer. A reader that stops at any point holds only whole records: a stop
+// signal waits for the record being written (stop_signals.hpp), and when a
+// write fails part-way into a regular file, the file is cut back to the end
+// of the last whole record. A non-blocking standard output is waited for.
 #pragma once
 
 #include <string_view>
@@ -16,5 +17,8 @@ bool Flush_Records();
 
 // Raw bytes for --show, through the same buffer.
 void Write_Bytes(std::string_view bytes);
+
+// The errno of the write that failed, 0 while none has.
+int Write_Error();
 
 }  // namespace compare

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "console/console.hpp"
 #include "programs/deliverables.hpp"
 #include "taxtable/message_catalogue.hpp"
@@ -20,6 +22,20 @@ const taxtable::Deliverable& Deliverable_Of(int program) {
 Output_Watcher* Current_Watcher = nullptr;
 
 void Hand_To_Watcher(std::string_view bytes) { Current_Watcher->Take(bytes); }
+
+int Input_Fd = -1;
+std::int64_t Input_Offset = 0;
+
+std::size_t Read_Input(char* buffer, std::size_t room) {
+  for (;;) {
+    ssize_t n = ::pread(Input_Fd, buffer, room, static_cast<off_t>(Input_Offset));
+    if (n >= 0) {
+      Input_Offset += n;
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) throw console::Input_Error{};
+  }
+}
 
 }  // namespace
 
@@ -55,8 +71,9 @@ Run_Ending Run_Program(int program, const Dialogue_Input& input, Output_Watcher&
   Current_Watcher = &watcher;
   console::Attach_Output(&Hand_To_Watcher);
   if (input.Fd >= 0) {
-    ::lseek(input.Fd, 0, SEEK_SET);
-    console::Attach_Input(input.Fd);
+    Input_Fd = input.Fd;
+    Input_Offset = input.Start;
+    console::Attach_Input(&Read_Input);
   } else {
     console::Attach_Input(input.Bytes);
   }

@@ -4,6 +4,7 @@
 // to a watcher instead of standard output.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace compare {
@@ -39,10 +40,13 @@ class Output_Watcher {
 };
 struct Run_Cut {};
 
-// A dialogue: bytes in memory, or an open file read from its start (Fd >= 0).
+// A dialogue: bytes in memory, or an open file (Fd >= 0) read from Start
+// by each run, at an offset of the run's own (pread), so that runs in
+// several processes can share the descriptor.
 struct Dialogue_Input {
   std::string_view Bytes;
   int Fd = -1;
+  std::int64_t Start = 0;
 };
 
 Run_Ending Run_Program(int program, const Dialogue_Input& input, Output_Watcher& watcher);

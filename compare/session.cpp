@@ -9,6 +9,7 @@
 
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
+#include "compare/side_by_side.hpp"
 
 namespace compare {
 
@@ -27,8 +28,9 @@ void Fail(Message& m, std::string_view name, int error) {
 
 std::string Trouble_Line(std::string_view text) { return "quorvel-compare: " + std::string(text) + "\n"; }
 
-Session::Session(const Report_Options& options)
-    : Options_(options), Judge_({options.Max_Rows, options.Strict, options.Explain || options.Form != Format::Text}) {}
+Session::Session(const Report_Options& options, bool find_differences)
+    : Options_(options),
+      Judge_({options.Max_Rows, options.Strict, find_differences || options.Explain || options.Form != Format::Text}) {}
 
 void Session::Close() {
   if (Open_Fd_ >= 0) ::close(Open_Fd_);
@@ -37,23 +39,27 @@ void Session::Close() {
 
 bool Session::Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m) {
   Close();
+  Watched_ = false;
   switch (item.What) {
     case Dialogue_Item::Kind::Text: input.Bytes = item.Text; return true;
     case Dialogue_Item::Kind::Trouble:
       m.Trouble = true;
       m.Err = Trouble_Line(Shown(item.Message));
       return false;
-    case Dialogue_Item::Kind::Spooled: {
-      // A file description of its own: other workers read the same spool.
-      std::string self = "/proc/self/fd/" + std::to_string(item.Fd);
-      Open_Fd_ = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
-      input.Fd = Open_Fd_ >= 0 ? Open_Fd_ : item.Fd;
+    case Dialogue_Item::Kind::Open:
+      input.Fd = item.Fd;
+      input.Start = item.Start;
+      Watched_ = item.Watched && Identify(item.Fd, Before_);
+      Watched_Fd_ = item.Fd;
       return true;
-    }
     case Dialogue_Item::Kind::File: break;
   }
   Open_Fd_ = ::open(item.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (Open_Fd_ < 0) {
+    Fail(m, item.Name, errno);
+    return false;
+  }
+  if (!Identify(Open_Fd_, Before_)) {
     Fail(m, item.Name, errno);
     return false;
   }
@@ -74,57 +80,88 @@ bool Session::Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m)
     got += static_cast<std::size_t>(n);
   }
   if (got <= Small_File) {
+    // Read whole: every run sees these bytes.
     input.Bytes = std::string_view(File_Bytes, got);
     Close();
   } else {
-    input.Fd = Open_Fd_;  // read again from its start by every run
+    // Read again from its start by every run; a change is looked for after.
+    input.Fd = Open_Fd_;
+    Watched_ = true;
+    Watched_Fd_ = Open_Fd_;
   }
   return true;
 }
 
-void Session::Process(const Dialogue_Item& item, Message& m) {
+// A file read again by each run must not have changed in between: its
+// runs would have judged different dialogues.
+bool Session::Unchanged(const Dialogue_Item& item, Message& m) {
+  File_Identity after;
+  if (!Watched_ || (Identify(Watched_Fd_, after) && after == Before_)) return true;
+  m.Trouble = true;
+  m.Err = Trouble_Line(Shown(item.Name) + ": the file changed while it was judged");
+  return false;
+}
+
+// Judges the dialogue, does before and after with it while it is open, and
+// makes its record; trouble when the file changed.
+void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& before, const Also& after) {
   Dialogue_Input input;
   if (!Open(item, input, m)) return;
-  Judge_.Run(input, Judgement_);
+  try {
+    if (before) before(input);
+    Judge_.Run(input, Judgement_);
+    if (after) after(input);
+  } catch (...) {
+    Close();
+    throw;
+  }
+  bool same = Unchanged(item, m);
   Close();
+  if (!same) return;
   m.Dialogue = true;
   m.Told_Apart = Told_Apart(Judgement_);
+  m.Reference_Failed_Early = Reference_Failed_Early(Judgement_);
   Report_Dialogue(Options_, item.Name, Judgement_, m.Out);
 }
 
-void Session::Show(const Dialogue_Item& item, Message& m) {
-  Dialogue_Input input;
-  if (!Open(item, input, m)) return;
-  Write_Bytes("==> " + Shown(item.Name) + " <==\n");
-  for (int k = 0; k < Program_Count; ++k) {
-    std::string head = "--- ";
-    head += Program_Name(k);
-    if (k == Reference_Program()) head += " (reference)";
-    head += '\n';
-    Write_Bytes(head);
-    Output_Relay relay(&Write_Bytes, Options_.Max_Rows);
-    Run_Ending e = Run_Program(k, input, relay);
-    std::string tail = relay.Ended_With_Line_End() ? "" : "\n";
-    tail += "--- ";
-    tail += Program_Name(k);
-    tail += ": ";
-    if (e.Kind == Ending::Cut) {
-      tail += "cut after " + std::to_string(Options_.Max_Rows) + " rows\n";
-    } else {
-      tail += Ending_Name(e.Kind);
-      if (e.Kind == Ending::Check_Error) tail += " at line " + std::to_string(e.Place);
-      tail += ", exit status " + std::to_string(e.Exit_Status) + "\n";
-    }
-    Write_Bytes(tail);
-  }
-  Judge_.Run(input, Judgement_);
-  Close();
-  m.Dialogue = true;
-  m.Told_Apart = Told_Apart(Judgement_);
-  Report_Options text = Options_;
-  text.Form = Format::Text;
-  text.Explain = true;
-  Report_Dialogue(text, item.Name, Judgement_, m.Out);
+void Session::Process(const Dialogue_Item& item, Message& m) { Judge_Dialogue(item, m, {}, {}); }
+
+void Session::Show(const Dialogue_Item& item, std::uint32_t programs, Message& m) {
+  Judge_Dialogue(item, m,
+                 [&](const Dialogue_Input& input) {
+                   Write_Bytes("==> " + Shown(item.Name) + " <==\n");
+                   for (int k = 0; k < Program_Count; ++k) {
+                     if (((programs >> k) & 1U) == 0) continue;
+                     std::string head = "--- ";
+                     head += Program_Name(k);
+                     if (k == Reference_Program()) head += " (reference)";
+                     head += '\n';
+                     Write_Bytes(head);
+                     Output_Relay relay(&Write_Bytes, Options_.Max_Rows);
+                     Run_Ending e = Run_Program(k, input, relay);
+                     std::string tail = relay.Ended_With_Line_End() ? "" : "\n";
+                     tail += "--- ";
+                     tail += Program_Name(k);
+                     tail += ": ";
+                     if (e.Kind == Ending::Cut) {
+                       tail += "cut after " + std::to_string(Options_.Max_Rows) + " rows\n";
+                     } else {
+                       tail += Ending_Name(e.Kind);
+                       if (e.Kind == Ending::Check_Error) tail += " at line " + std::to_string(e.Place);
+                       tail += ", exit status " + std::to_string(e.Exit_Status) + "\n";
+                     }
+                     Write_Bytes(tail);
+                   }
+                 },
+                 {});
+}
+
+void Session::Diff(const Dialogue_Item& item, int program, Message& m) {
+  std::string view;
+  Judge_Dialogue(item, m, {}, [&](const Dialogue_Input& input) {
+    Side_By_Side(item.Name, input, Judgement_, program, Options_.Max_Rows, view);
+  });
+  if (m.Dialogue) m.Out += view;
 }
 
 }  // namespace compare

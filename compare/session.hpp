@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/file_identity.hpp"
 #include "compare/judge.hpp"
 #include "compare/report.hpp"
 
@@ -17,25 +19,38 @@ struct Message {
   std::uint32_t Told_Apart = 0;
   bool Dialogue = false;
   bool Trouble = false;
+  bool Reference_Failed_Early = false;
 };
 
 class Session {
  public:
-  explicit Session(const Report_Options& options);
+  // find_differences: the first difference of each variant is looked for
+  // even when the report does not show it.
+  explicit Session(const Report_Options& options, bool find_differences = false);
+  // Judges a dialogue.
   void Process(const Dialogue_Item& item, Message& m);
-  // --show: every program's output for the dialogue, through Write_Bytes.
-  void Show(const Dialogue_Item& item, Message& m);
+  // --show: the outputs of the programs chosen (bit k: program k), through
+  // Write_Bytes, then the dialogue's record as --explain gives it.
+  void Show(const Dialogue_Item& item, std::uint32_t programs, Message& m);
+  // --diff: the reference and a variant side by side.
+  void Diff(const Dialogue_Item& item, int program, Message& m);
 
  private:
   // Gives the dialogue's bytes (a small file read whole) or an open file;
   // false and the trouble line in m when it cannot be read.
   bool Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m);
   void Close();
+  bool Unchanged(const Dialogue_Item& item, Message& m);
+  using Also = std::function<void(const Dialogue_Input&)>;
+  void Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& before, const Also& after);
 
   Report_Options Options_;
   Judge Judge_;
   Judgement Judgement_;
   int Open_Fd_ = -1;
+  bool Watched_ = false;
+  int Watched_Fd_ = -1;
+  File_Identity Before_;
 };
 
 // "quorvel-compare: " + text + "\n"

@@ -9,42 +9,62 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "compare/child_process.hpp"
 #include "compare/write_all.hpp"
 
 namespace compare {
 
 namespace {
 
-struct Head {
+// Entries handed to one worker and not yet answered, at most.
+constexpr int Window = 64;
+// A worker's messages go out in batches, to spare the system calls.
+constexpr std::size_t Batch_Bytes = 1 << 15;
+
+// What a worker is told: which entry to judge.
+struct Order_Head {
+  std::uint32_t Kind;
+  std::int32_t Operand;
+  std::uint32_t Path_Size;
+};
+
+struct Message_Head {
   std::uint32_t Out_Size;
   std::uint32_t Err_Size;
   std::uint32_t Told_Apart;
   std::uint8_t Dialogue;
   std::uint8_t Trouble;
-  std::uint8_t Last;  // the worker has no more entries
-  std::uint8_t Unused;
+  std::uint8_t Reference_Failed_Early;
+  std::uint8_t Out_Of_Memory;  // the worker ran out: the run ends
 };
 
-// A worker's messages go out in batches, to spare the system calls.
-constexpr std::size_t Batch_Bytes = 1 << 15;
+std::string Order_Of(const Dialogue_Item& item) {
+  Order_Head h{static_cast<std::uint32_t>(item.What), item.Operand,
+               static_cast<std::uint32_t>(item.What == Dialogue_Item::Kind::File ? item.Path.size() : 0)};
+  std::string order(reinterpret_cast<const char*>(&h), sizeof h);
+  if (item.What == Dialogue_Item::Kind::File) order += item.Path;
+  return order;
+}
 
-void Pack(std::string& batch, const Message& m, bool last) {
-  Head h{static_cast<std::uint32_t>(m.Out.size()),
-         static_cast<std::uint32_t>(m.Err.size()),
-         m.Told_Apart,
-         static_cast<std::uint8_t>(m.Dialogue),
-         static_cast<std::uint8_t>(m.Trouble),
-         static_cast<std::uint8_t>(last),
-         0};
+void Pack(std::string& batch, const Message& m) {
+  Message_Head h{static_cast<std::uint32_t>(m.Out.size()),
+                 static_cast<std::uint32_t>(m.Err.size()),
+                 m.Told_Apart,
+                 static_cast<std::uint8_t>(m.Dialogue),
+                 static_cast<std::uint8_t>(m.Trouble),
+                 static_cast<std::uint8_t>(m.Reference_Failed_Early),
+                 0};
   batch.append(reinterpret_cast<const char*>(&h), sizeof h);
   batch += m.Out;
   batch += m.Err;
 }
 
-// Reads a worker's pipe through a buffer.
+// Reads a pipe through a buffer.
 class Reader {
  public:
   explicit Reader(int fd) : Fd_(fd) {}
@@ -65,6 +85,7 @@ class Reader {
     }
     return true;
   }
+  bool Buffered() const { return Pos_ < End_; }
 
  private:
   int Fd_;
@@ -72,8 +93,8 @@ class Reader {
   std::size_t Pos_ = 0, End_ = 0;
 };
 
-bool Receive(Reader& in, Message& m, bool& last) {
-  Head h{};
+bool Receive(Reader& in, Message& m) {
+  Message_Head h{};
   if (!in.Read(reinterpret_cast<char*>(&h), sizeof h)) return false;
   m.Out.resize(h.Out_Size);
   m.Err.resize(h.Err_Size);
@@ -81,84 +102,282 @@ bool Receive(Reader& in, Message& m, bool& last) {
   m.Told_Apart = h.Told_Apart;
   m.Dialogue = h.Dialogue != 0;
   m.Trouble = h.Trouble != 0;
-  last = h.Last != 0;
+  m.Reference_Failed_Early = h.Reference_Failed_Early != 0;
+  if (h.Out_Of_Memory != 0) throw std::bad_alloc{};
   return true;
 }
 
-[[noreturn]] void Work(const Dialogue_List& list, Session& session, int index, int jobs, int fd) {
-  long long entry = 0;
+Dialogue_Item Item_Of(const Dialogue_List& list, const Order_Head& h, std::string path) {
+  const auto kind = static_cast<Dialogue_Item::Kind>(h.Kind);
+  if (kind != Dialogue_Item::Kind::File || path.empty()) return list.Operand_Item(h.Operand);
+  Dialogue_Item item;
+  item.Operand = h.Operand;
+  item.Path = std::move(path);
+  item.Name = item.Path;
+  return item;
+}
+
+Dialogue_Item Decode(const Dialogue_List& list, const std::string& order) {
+  Order_Head h{};
+  std::memcpy(&h, order.data(), sizeof h);
+  return Item_Of(list, h, order.substr(sizeof h));
+}
+
+// A worker: judges the entries it is told, in order, until its orders end.
+// Its messages go out before it waits for more orders. Out of memory, it
+// says so in a head of its own, which needs none.
+[[noreturn]] void Work(const Dialogue_List& list, Session& session, int orders, int messages);
+
+[[noreturn]] void Work_Or_Say(const Dialogue_List& list, Session& session, int orders, int messages) {
+  try {
+    Work(list, session, orders, messages);
+  } catch (const std::bad_alloc&) {
+    const Message_Head h{0, 0, 0, 0, 0, 0, 1};
+    (void)::write(messages, &h, sizeof h);
+  } catch (...) {
+  }
+  ::_exit(1);
+}
+
+void Work(const Dialogue_List& list, Session& session, int orders, int messages) {
+  Reader in(orders);
   std::string batch;
-  list.For_Each([&](const Dialogue_Item& item) {
-    if (entry++ % jobs != index) return;
-    Message m;
-    session.Process(item, m);
-    Pack(batch, m, false);
-    if (batch.size() >= Batch_Bytes) {
-      if (!Write_All(fd, batch)) ::_exit(1);
+  for (;;) {
+    if (!in.Buffered() && !batch.empty()) {
+      if (!Write_All(messages, batch)) ::_exit(1);
       batch.clear();
     }
-  });
-  Pack(batch, Message{}, true);
-  ::_exit(Write_All(fd, batch) ? 0 : 1);
+    Order_Head h{};
+    if (!in.Read(reinterpret_cast<char*>(&h), sizeof h)) break;
+    std::string path(h.Path_Size, '\0');
+    if (!in.Read(path.data(), path.size())) ::_exit(1);
+    Message m;
+    session.Process(Item_Of(list, h, std::move(path)), m);
+    Pack(batch, m);
+    if (batch.size() >= Batch_Bytes) {
+      if (!Write_All(messages, batch)) ::_exit(1);
+      batch.clear();
+    }
+  }
+  ::_exit(Write_All(messages, batch) ? 0 : 1);
 }
+
+struct Worker {
+  pid_t Pid = -1;
+  int Orders = -1;       // this process writes
+  int Messages = -1;     // this process reads
+  std::size_t Room = 0;  // of the order pipe
+  Reader In{-1};
+  std::string Pending;         // orders not yet written
+  std::size_t Unanswered = 0;  // bytes of orders given and not answered
+  int Waiting = 0;             // entries given and not answered
+  bool Alive = false;
+};
+
+// An entry handed out, in list order: to a worker, or judged here.
+struct Entry {
+  int Worker = -1;
+  std::string Order;
+  Message Done;  // Worker -1: the message
+};
+
+class Dispatcher {
+ public:
+  Dispatcher(Dialogue_List& list, Session& session, const Deliver& deliver, const Warn& warn)
+      : List_(list), Session_(session), Deliver_(deliver), Warn_(warn) {}
+  ~Dispatcher() { Stop(); }
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+
+  void Start(int jobs) {
+    int error = 0;
+    for (int w = 0; w < jobs; ++w) {
+      if (!Start_One(error)) break;
+    }
+    if (static_cast<int>(Workers_.size()) < jobs) {
+      Warn_(std::to_string(Workers_.size()) + " of " + std::to_string(jobs) + " worker processes started (" +
+            std::strerror(error) + ")" + (Workers_.empty() ? "; judging in one process" : ""));
+    }
+  }
+
+  bool Give(const Dialogue_Item& item) {
+    if (item.What == Dialogue_Item::Kind::Trouble || Alive_ == 0) {
+      Entry e;
+      Session_.Process(item, e.Done);
+      Queue_.push_back(std::move(e));
+    } else {
+      std::string order = Order_Of(item);
+      int w = Next_;
+      // Orders never fill a worker's pipe: a write here never waits for a
+      // worker that itself waits for this process to read its messages.
+      while (Alive_ > 0 && (!Workers_[w].Alive || Workers_[w].Waiting >= Window ||
+                            (Workers_[w].Unanswered > 0 && Workers_[w].Unanswered + order.size() > Workers_[w].Room))) {
+        if (Workers_[w].Alive && !Deliver_Oldest()) return false;
+        if (!Workers_[w].Alive) w = (w + 1) % static_cast<int>(Workers_.size());
+      }
+      if (Alive_ == 0) return Give(item);
+      Worker& k = Workers_[w];
+      k.Pending += order;
+      k.Unanswered += order.size();
+      ++k.Waiting;
+      Queue_.push_back({w, std::move(order), {}});
+      Next_ = (w + 1) % static_cast<int>(Workers_.size());
+    }
+    while (Queue_.size() > static_cast<std::size_t>(Window) * (Workers_.size() + 1)) {
+      if (!Deliver_Oldest()) return false;
+    }
+    return true;
+  }
+
+  bool Finish() {
+    while (!Queue_.empty()) {
+      if (!Deliver_Oldest()) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Start_One(int& error) {
+    int orders[2], messages[2];
+    if (::pipe2(orders, O_CLOEXEC) != 0) {
+      error = errno;
+      return false;
+    }
+    if (::pipe2(messages, O_CLOEXEC) != 0) {
+      error = errno;
+      ::close(orders[0]);
+      ::close(orders[1]);
+      return false;
+    }
+    pid_t pid = Fork_Child();
+    if (pid == 0) {
+      ::close(orders[1]);
+      ::close(messages[0]);
+      for (const Worker& k : Workers_) {
+        ::close(k.Orders);
+        ::close(k.Messages);
+      }
+      Work_Or_Say(List_, Session_, orders[0], messages[1]);
+    }
+    error = errno;
+    ::close(orders[0]);
+    ::close(messages[1]);
+    if (pid < 0) {
+      ::close(orders[1]);
+      ::close(messages[0]);
+      return false;
+    }
+    Worker k;
+    k.Pid = pid;
+    k.Orders = orders[1];
+    k.Messages = messages[0];
+    int room = ::fcntl(orders[1], F_GETPIPE_SZ);
+    k.Room = room > 0 ? static_cast<std::size_t>(room) : 4096;
+    k.In = Reader(messages[0]);
+    k.Alive = true;
+    Workers_.push_back(std::move(k));
+    ++Alive_;
+    return true;
+  }
+
+  // Hands every worker the orders it has pending. A worker that has ended
+  // raises SIGPIPE here, which must not end this process: it is held, and
+  // taken back if it came.
+  void Send_Pending() {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    ::sigprocmask(SIG_BLOCK, &pipe_signal, &before);
+    for (Worker& k : Workers_) {
+      if (k.Alive && !k.Pending.empty()) {
+        bool sent = Write_All(k.Orders, k.Pending);
+        k.Pending.clear();
+        if (!sent) {
+          const timespec none{0, 0};
+          while (::sigtimedwait(&pipe_signal, nullptr, &none) < 0 && errno == EINTR) {
+          }
+          Lost(k);
+        }
+      }
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
+
+  // A worker ended early: its entries are judged here.
+  void Lost(Worker& k) {
+    if (!k.Alive) return;
+    k.Alive = false;
+    --Alive_;
+    const int w = static_cast<int>(&k - Workers_.data());
+    int status = 0;
+    ::kill(k.Pid, SIGKILL);
+    while (::waitpid(k.Pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(k.Orders);
+    ::close(k.Messages);
+    k.Pid = -1;
+    Warn_("a worker process ended early; its dialogues are judged in the main process");
+    for (Entry& e : Queue_) {
+      if (e.Worker != w) continue;
+      e.Worker = -1;
+      Session_.Process(Decode(List_, e.Order), e.Done);
+    }
+  }
+
+  bool Deliver_Oldest() {
+    Send_Pending();
+    Entry& e = Queue_.front();
+    if (e.Worker >= 0) {
+      Worker& k = Workers_[e.Worker];
+      if (!Receive(k.In, e.Done)) {
+        Lost(k);  // e is now judged here
+      } else {
+        k.Unanswered -= e.Order.size();
+        --k.Waiting;
+      }
+    }
+    Message m = std::move(e.Done);
+    Queue_.pop_front();
+    return Deliver_(m);
+  }
+
+  void Stop() {
+    for (Worker& k : Workers_) {
+      if (k.Pid < 0) continue;
+      ::close(k.Orders);
+      ::close(k.Messages);
+      ::kill(k.Pid, SIGTERM);
+      Reap_Child(k.Pid);
+    }
+    Workers_.clear();
+  }
+
+  Dialogue_List& List_;
+  Session& Session_;
+  const Deliver& Deliver_;
+  const Warn& Warn_;
+  std::vector<Worker> Workers_;
+  int Alive_ = 0;
+  int Next_ = 0;
+  std::deque<Entry> Queue_;
+};
 
 }  // namespace
 
-void Judge_Here(const Dialogue_List& list, Session& session, const Deliver& deliver) {
-  bool going = true;
+void Judge_Here(Dialogue_List& list, Session& session, const Deliver& deliver) {
   list.For_Each([&](const Dialogue_Item& item) {
-    if (!going) return;
     Message m;
     session.Process(item, m);
-    going = deliver(m);
+    return deliver(m);
   });
 }
 
-bool Judge_In_Workers(const Dialogue_List& list, Session& session, int jobs, const Deliver& deliver) {
-  std::vector<pid_t> pids;
-  std::vector<int> fds;
-  bool ok = true;
-  for (int w = 0; w < jobs; ++w) {
-    int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0) {
-      ok = false;
-      break;
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(p[0]);
-      for (int fd : fds) ::close(fd);
-      Work(list, session, w, jobs, p[1]);
-    }
-    ::close(p[1]);
-    if (pid < 0) {
-      ::close(p[0]);
-      ok = false;
-      break;
-    }
-    pids.push_back(pid);
-    fds.push_back(p[0]);
-  }
-  if (ok) {
-    std::vector<Reader> readers(fds.begin(), fds.end());
-    Message m;
-    for (std::size_t i = 0;; i = (i + 1) % fds.size()) {
-      bool last = false;
-      if (!Receive(readers[i], m, last)) {
-        ok = false;
-        break;
-      }
-      if (last || !deliver(m)) break;
-    }
-  }
-  for (int fd : fds) ::close(fd);
-  for (pid_t pid : pids) {
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  return ok;
+void Judge_In_Workers(Dialogue_List& list, Session& session, int jobs, const Deliver& deliver, const Warn& warn) {
+  Dispatcher d(list, session, deliver, warn);
+  d.Start(jobs);
+  bool going = true;
+  list.For_Each([&](const Dialogue_Item& item) { return going = d.Give(item); });
+  if (going) d.Finish();
 }
 
 }  // namespace compare
