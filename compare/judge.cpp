@@ -17,16 +17,32 @@ std::uint64_t Line_Ends(std::string_view bytes) {
   return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
-// The line of text that holds position at (which may be its end), shortened.
-std::string Line_Around(std::string_view text, std::size_t at) {
+// The lines of a and b around position at, where they part (at is past
+// their common part). False when a line runs on past what is kept of an
+// output that goes on, so that its text cannot be shown from the prefixes.
+bool Lines_Around(std::string_view a, std::uint64_t a_bytes, std::string_view b, std::uint64_t b_bytes, std::size_t at,
+                  Difference& d) {
   std::size_t start = 0;
   if (at > 0) {
-    std::size_t before = text.rfind('\n', at - 1);
+    std::size_t before = a.rfind('\n', at - 1);
     if (before != std::string_view::npos) start = before + 1;
   }
-  std::size_t end = text.find('\n', start);
-  if (end == std::string_view::npos) end = text.size();
-  return std::string(text.substr(start, std::min(end - start, Shown_Line)));
+  if (at - start > Shown_Before) {
+    start = at - Shown_Before;
+    d.Cut_Before = true;
+  }
+  auto take = [&](std::string_view text, std::uint64_t bytes, std::string& out, bool& cut) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t stop = std::min(end, start + Shown_Line);
+    out = std::string(text.substr(start, stop - start));
+    cut = stop < end;
+    // The line reaches the end of the kept prefix while the output goes on.
+    return !(stop == text.size() && bytes > text.size());
+  };
+  bool whole_a = take(a, a_bytes, d.Reference_Text, d.Reference_Cut_After);
+  bool whole_b = take(b, b_bytes, d.Program_Text, d.Program_Cut_After);
+  return whole_a && whole_b;
 }
 
 Difference First_Difference(const Output_Record& ref, const Output_Record& var) {
@@ -49,8 +65,12 @@ Difference First_Difference(const Output_Record& ref, const Output_Record& var) 
   }
   d.What = Difference::Kind::Line;
   ++d.Line;
-  d.Reference_Text = Line_Around(a, at);
-  d.Program_Text = Line_Around(b, at);
+  if (!Lines_Around(a, ref.Bytes(), b, var.Bytes(), at, d)) {
+    // A line runs past the kept prefix: the side-by-side run shows it.
+    d = Difference{};
+    d.What = Difference::Kind::Beyond_Prefix;
+    d.Line = Line_Ends(a.substr(0, at));
+  }
   return d;
 }
 
@@ -63,6 +83,7 @@ void Judge::Run(const Dialogue_Input& input, Judgement& out) {
   const int reference = Reference_Program();
   Reference_.Restart();
   out.Reference = Facts_Of(Run_Program(reference, input, Reference_), Reference_);
+  out.Reference_Table = Reference_.In_Table();
   const Run_Facts& ref = out.Reference;
   for (int k = 0; k < Program_Count; ++k) {
     Verdict& v = out.Programs[k];

@@ -37,7 +37,12 @@ struct Difference {
   };
   Kind What = Kind::None;
   std::uint64_t Line = 0;
-  std::string Reference_Text, Program_Text;  // the two lines (Line), shortened
+  // Of the two lines (Line), the part around where they part: at most
+  // Shown_Line bytes, starting at most Shown_Before bytes before it. The
+  // flags tell where a line was cut.
+  std::string Reference_Text, Program_Text;
+  bool Cut_Before = false;
+  bool Reference_Cut_After = false, Program_Cut_After = false;
 };
 
 struct Verdict {
@@ -51,6 +56,7 @@ struct Verdict {
 
 struct Judgement {
   Run_Facts Reference;
+  bool Reference_Table = false;     // the reference's output reached its table
   Verdict Programs[Program_Count];  // the reference's own entry agrees
 };
 
@@ -71,7 +77,9 @@ class Judge {
   Output_Record Variant_;
 };
 
-// The longest line text kept in a Difference.
+// The longest line text kept in a Difference, and the most of it kept
+// before the place where the lines part.
 inline constexpr std::size_t Shown_Line = 200;
+inline constexpr std::size_t Shown_Before = 60;
 
 }  // namespace compare

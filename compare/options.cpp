@@ -1,7 +1,6 @@
 #include "compare/options.hpp"
 
-#include <getopt.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -17,90 +16,259 @@ const char* const Usage_Text =
     "tells apart from the reference quorvel_0100.\n"
     "\n"
     "  -e, --dialogue TEXT   a dialogue given inline; \\n \\t \\r \\\\ \\0 \\xHH are escapes\n"
-    "  -x, --explain         show each difference found, first place first\n"
-    "      --show            print every program's output for each dialogue\n"
+    "  -x, --explain         show the first difference of each variant told apart\n"
+    "      --diff CODE       show the reference and program CODE side by side around\n"
+    "                        their first difference\n"
+    "      --show[=CODES]    print the output of every program, or of the programs\n"
+    "                        CODES (codes joined by commas, as 0100,1101)\n"
     "  -f, --format FORMAT   text (default), csv or json (one JSON object a line)\n"
     "  -m, --max-rows N      cut a run after N rows (default 200000; 0: no limit)\n"
     "      --strict          a Check_Error must also name the same place\n"
     "  -j, --jobs N          worker processes (default: one per processor)\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
+    "  --                    what follows is a PATH, even when it begins with '-'\n"
     "\n"
     "Exit status: 0 every variant told apart, 1 some variant not, 2 trouble.\n";
 
 namespace {
 
-bool Parse_Count(const char* text, std::uint64_t& value) {
-  if (text == nullptr || *text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(text, &end, 10);
-  if (errno != 0 || *end != '\0') return false;
-  value = v;
+enum class Id { Dialogue, Explain, Diff, Show, Format, Max_Rows, Strict, Jobs, Help, Version };
+enum class Value { None, Required, Optional };
+
+struct Option_Spec {
+  Id Which;
+  char Short;  // 0: none
+  std::string_view Long;
+  Value Takes;
+};
+
+constexpr Option_Spec Specs[] = {
+    {Id::Dialogue, 'e', "dialogue", Value::Required},
+    {Id::Explain, 'x', "explain", Value::None},
+    {Id::Diff, 0, "diff", Value::Required},
+    {Id::Show, 0, "show", Value::Optional},
+    {Id::Format, 'f', "format", Value::Required},
+    {Id::Max_Rows, 'm', "max-rows", Value::Required},
+    {Id::Strict, 0, "strict", Value::None},
+    {Id::Jobs, 'j', "jobs", Value::Required},
+    {Id::Help, 'h', "help", Value::None},
+    {Id::Version, 'V', "version", Value::None},
+};
+
+bool Parse_Count(std::string_view text, std::uint64_t& value) {
+  if (text.empty() || text.size() > 19 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  value = std::strtoull(std::string(text).c_str(), nullptr, 10);
   return true;
 }
+
+// The number of the program with this code, or -1.
+int Program_Of(std::string_view code) {
+  for (int k = 0; k < Program_Count; ++k) {
+    if (Program_Code(k) == code) return k;
+  }
+  return -1;
+}
+
+// Letters to change, add, remove or swap to go from a to b.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> before(b.size() + 1), row(b.size() + 1), two_before(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    two_before.swap(before);
+    before.swap(row);
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      row[j] = std::min({before[j] + 1, row[j - 1] + 1, before[j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        row[j] = std::min(row[j], two_before[j - 2] + 1);
+      }
+    }
+  }
+  return row[b.size()];
+}
+
+class Parser {
+ public:
+  explicit Parser(Options& o) : O_(o) {}
+
+  void Operand(std::string_view text) {
+    if (text == "-" && Standard_Input_Named_) return Error("'-' (standard input) is named twice");
+    Standard_Input_Named_ = Standard_Input_Named_ || text == "-";
+    O_.Operands.push_back({false, std::string(text)});
+  }
+
+  // "--name", "--name=value" (arg), its value perhaps the next argument.
+  void Long(std::string_view arg, const char* next, bool& used_next) {
+    std::string_view body = arg.substr(2);
+    std::size_t equals = body.find('=');
+    std::string_view name = body.substr(0, equals);
+    const Option_Spec* spec = Find_Long(name);
+    if (spec == nullptr) return;
+    const std::string shown = "--" + std::string(spec->Long);
+    if (equals != std::string_view::npos) {
+      if (spec->Takes == Value::None) return Error(shown + ": takes no value");
+      return Take(*spec, shown, body.substr(equals + 1));
+    }
+    if (spec->Takes == Value::Required) {
+      if (next == nullptr) return Error(shown + ": needs a value");
+      used_next = true;
+      return Take(*spec, shown, next);
+    }
+    Take(*spec, shown, {});
+  }
+
+  // "-xyz", "-eTEXT", "-e TEXT".
+  void Short(std::string_view arg, const char* next, bool& used_next) {
+    for (std::size_t i = 1; i < arg.size(); ++i) {
+      const char letter = arg[i];
+      const Option_Spec* spec = nullptr;
+      for (const Option_Spec& s : Specs) {
+        if (s.Short != 0 && s.Short == letter) spec = &s;
+      }
+      const std::string shown = std::string("-") + letter;
+      if (spec == nullptr) return Error(shown + ": no such option");
+      if (spec->Takes != Value::Required) {
+        Take(*spec, shown, {});
+        continue;
+      }
+      if (i + 1 < arg.size()) return Take(*spec, shown, arg.substr(i + 1));
+      if (next == nullptr) return Error(shown + ": needs a value");
+      used_next = true;
+      return Take(*spec, shown, next);
+    }
+  }
+
+  bool Failed() const { return !O_.Usage_Error.empty(); }
+
+ private:
+  void Error(std::string line) {
+    if (O_.Usage_Error.empty()) O_.Usage_Error = std::move(line);
+  }
+
+  // The option a name or an unambiguous beginning of one names.
+  const Option_Spec* Find_Long(std::string_view name) {
+    const Option_Spec* found = nullptr;
+    std::string all;
+    int matches = 0;
+    for (const Option_Spec& s : Specs) {
+      if (s.Long == name) return &s;
+      if (!name.empty() && s.Long.substr(0, name.size()) == name) {
+        found = &s;
+        all += std::string(matches++ > 0 ? ", --" : "--") + std::string(s.Long);
+      }
+    }
+    if (matches == 1) return found;
+    if (matches > 1) {
+      Error("--" + std::string(name) + ": ambiguous (" + all + ")");
+      return nullptr;
+    }
+    const Option_Spec* close = nullptr;
+    std::size_t best = 3;
+    for (const Option_Spec& s : Specs) {
+      std::size_t d = Distance(name, s.Long);
+      if (d < best) {
+        best = d;
+        close = &s;
+      }
+    }
+    std::string line = "--" + std::string(name) + ": no such option";
+    if (close != nullptr) line += " (did you mean --" + std::string(close->Long) + "?)";
+    Error(line);
+    return nullptr;
+  }
+
+  void Take(const Option_Spec& spec, const std::string& shown, std::string_view value) {
+    std::uint64_t n = 0;
+    switch (spec.Which) {
+      case Id::Dialogue: O_.Operands.push_back({true, Unescape(value)}); break;
+      case Id::Explain: O_.Report.Explain = true; break;
+      case Id::Strict: O_.Report.Strict = true; break;
+      case Id::Help: O_.Help = true; break;
+      case Id::Version: O_.Version = true; break;
+      case Id::Diff:
+        O_.Diff_Program = Program_Of(value);
+        if (O_.Diff_Program < 0 || O_.Diff_Program == Reference_Program()) {
+          Error(shown + ": '" + std::string(value) + "' is not the code of a variant");
+        }
+        break;
+      case Id::Show: {
+        O_.Show = true;
+        if (value.empty()) {
+          O_.Show_Programs = (1U << Program_Count) - 1;
+          break;
+        }
+        for (std::size_t at = 0; at <= value.size();) {
+          std::size_t comma = std::min(value.find(',', at), value.size());
+          int k = Program_Of(value.substr(at, comma - at));
+          if (k < 0)
+            return Error(shown + ": '" + std::string(value.substr(at, comma - at)) + "' is not a program code");
+          O_.Show_Programs |= 1U << k;
+          at = comma + 1;
+        }
+        break;
+      }
+      case Id::Format:
+        if (value == "text") {
+          O_.Report.Form = Format::Text;
+        } else if (value == "csv") {
+          O_.Report.Form = Format::Csv;
+        } else if (value == "json") {
+          O_.Report.Form = Format::Json;
+        } else {
+          Error(shown + ": '" + std::string(value) + "' is not text, csv or json");
+        }
+        break;
+      case Id::Max_Rows:
+        if (Parse_Count(value, n)) {
+          O_.Report.Max_Rows = n;
+        } else {
+          Error(shown + ": '" + std::string(value) + "' is not a count of rows");
+        }
+        break;
+      case Id::Jobs:
+        if (Parse_Count(value, n) && n >= 1 && n <= 64) {
+          O_.Jobs = static_cast<int>(n);
+        } else {
+          Error(shown + ": '" + std::string(value) + "' is not a number from 1 to 64");
+        }
+        break;
+    }
+  }
+
+  Options& O_;
+  bool Standard_Input_Named_ = false;
+};
 
 }  // namespace
 
 Options Parse_Options(int argc, char** argv) {
-  enum { Show_Option = 256, Strict_Option };
-  static const option Long_Options[] = {
-      {"dialogue", required_argument, nullptr, 'e'}, {"explain", no_argument, nullptr, 'x'},
-      {"show", no_argument, nullptr, Show_Option},   {"format", required_argument, nullptr, 'f'},
-      {"max-rows", required_argument, nullptr, 'm'}, {"strict", no_argument, nullptr, Strict_Option},
-      {"jobs", required_argument, nullptr, 'j'},     {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
-  };
   Options o;
   o.Report.Max_Rows = Default_Max_Rows;
-  opterr = 0;
-  optind = 1;
-  // "-" first: operands come back in their place among the options.
-  for (;;) {
-    int index = -1;
-    int c = getopt_long(argc, argv, "-:e:xf:m:j:hV", Long_Options, &index);
-    if (c == -1) break;
-    std::string_view arg = optarg != nullptr ? optarg : "";
-    std::uint64_t n = 0;
-    switch (c) {
-      case 1: o.Operands.push_back({false, std::string(arg)}); break;
-      case 'e': o.Operands.push_back({true, Unescape(arg)}); break;
-      case 'x': o.Report.Explain = true; break;
-      case Show_Option: o.Show = true; break;
-      case Strict_Option: o.Report.Strict = true; break;
-      case 'h': o.Help = true; break;
-      case 'V': o.Version = true; break;
-      case 'f':
-        if (arg == "text") {
-          o.Report.Form = Format::Text;
-        } else if (arg == "csv") {
-          o.Report.Form = Format::Csv;
-        } else if (arg == "json") {
-          o.Report.Form = Format::Json;
-        } else {
-          o.Troubles.push_back("--format: '" + std::string(arg) + "' is not text, csv or json");
-        }
-        break;
-      case 'm':
-        if (Parse_Count(optarg, n)) {
-          o.Report.Max_Rows = n;
-        } else {
-          o.Troubles.push_back("--max-rows: '" + std::string(arg) + "' is not a count of rows");
-        }
-        break;
-      case 'j':
-        if (Parse_Count(optarg, n) && n >= 1 && n <= 64) {
-          o.Jobs = static_cast<int>(n);
-        } else {
-          o.Troubles.push_back("--jobs: '" + std::string(arg) + "' is not a number from 1 to 64");
-        }
-        break;
-      case ':': o.Troubles.push_back(std::string(argv[optind - 1]) + ": needs a value"); break;
-      default: {
-        std::string name = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-        o.Troubles.push_back(name + ": no such option");
-      }
+  Parser p(o);
+  bool options_end = false;
+  for (int i = 1; i < argc && !p.Failed(); ++i) {
+    std::string_view arg = argv[i];
+    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool used_next = false;
+    if (options_end || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+      p.Operand(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg[1] == '-') {
+      p.Long(arg, next, used_next);
+    } else {
+      p.Short(arg, next, used_next);
     }
+    if (used_next) ++i;
+  }
+  if (!p.Failed() && o.Report.Form != Format::Text && (o.Show || o.Diff_Program >= 0)) {
+    o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " writes text: it cannot go with --format " +
+                    (o.Report.Form == Format::Csv ? "csv" : "json");
   }
   return o;
 }

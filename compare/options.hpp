@@ -20,11 +20,14 @@ struct Operand {
 struct Options {
   Report_Options Report;
   bool Show = false;
+  std::uint32_t Show_Programs = 0;  // bit k: program k is shown
+  int Diff_Program = -1;            // --diff CODE
   bool Help = false;
   bool Version = false;
   int Jobs = 0;  // 0: one per processor
   std::vector<Operand> Operands;
-  std::vector<std::string> Troubles;  // one line each, naming the option
+  // A usage error: the line that names it; nothing is compared.
+  std::string Usage_Error;
 };
 
 Options Parse_Options(int argc, char** argv);

@@ -21,7 +21,7 @@ void Row_Limit::Restart() {
 }
 
 std::size_t Row_Limit::Allowed(std::string_view bytes) {
-  if (Max_Rows_ == 0) return bytes.size();
+  if (Max_Rows_ == 0 && In_Table_) return bytes.size();
   const std::string_view rule = Column_Rule();
   std::size_t pos = 0;
   while (!In_Table_) {
@@ -37,6 +37,7 @@ std::size_t Row_Limit::Allowed(std::string_view bytes) {
     Line_Is_Rule_ = true;
     pos = stop + 1;
   }
+  if (Max_Rows_ == 0) return bytes.size();
   while (pos < bytes.size()) {
     const char* end = static_cast<const char*>(std::memchr(bytes.data() + pos, '\n', bytes.size() - pos));
     if (end == nullptr) break;

@@ -29,6 +29,8 @@ class Row_Limit {
   // must stop after it.
   std::size_t Allowed(std::string_view bytes);
   bool Cut() const { return Cut_; }
+  // The column rule has been written: the rows follow.
+  bool In_Table() const { return In_Table_; }
 
  private:
   std::uint64_t Max_Rows_;
@@ -48,6 +50,7 @@ class Output_Record final : public Output_Watcher {
 
   std::uint64_t Bytes() const { return Bytes_; }
   bool Cut() const { return Limit_.Cut(); }
+  bool In_Table() const { return Limit_.In_Table(); }
   std::string_view Prefix() const { return {Prefix_, Kept_}; }
   bool Whole_In_Prefix() const { return Bytes_ <= Kept_Prefix; }
   Digest Final_Digest() const;

@@ -14,7 +14,10 @@ std::size_t Utf8_Length(std::string_view s, std::size_t i) {
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
   }
   unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+  // Overlong forms, surrogates, beyond U+10FFFF; and the C1 controls,
+  // which a terminal may act on.
+  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90) ||
+      (c == 0xC2 && c1 < 0xA0))
     return 0;
   return n;
 }
@@ -26,11 +29,11 @@ std::string Ending_Text(const Run_Ending& e) {
   return std::string(Ending_Name(e.Kind));
 }
 
-// "0", or "1 (Data_Error)".
-std::string Status_Text(const Run_Ending& e) {
-  std::string s = std::to_string(e.Exit_Status);
-  if (e.Kind != Ending::Complete) s += " (" + Ending_Text(e) + ")";
-  return s;
+// How one side of a comparison ended: "complete, exit status 0",
+// "End_Error, exit status 1", "cut after 5 rows".
+std::string Side_Ending(const Report_Options& o, const Run_Ending& e) {
+  if (e.Kind == Ending::Cut) return "cut after " + std::to_string(o.Max_Rows) + " rows";
+  return Ending_Text(e) + ", exit status " + std::to_string(e.Exit_Status);
 }
 
 std::string_view Difference_Name(Difference::Kind k) {
@@ -57,9 +60,15 @@ std::string_view Verdict_Name(int k, const Verdict& v) {
   return v.Agrees ? "agrees" : "told_apart";
 }
 
+// A line of an output as shown, with a mark where it was cut.
+std::string Shown_Line_Text(const Difference& d, const std::string& text, bool cut_after) {
+  return (d.Cut_Before ? Ellipsis : "") + Shown(text) + (cut_after ? Ellipsis : "");
+}
+
 void Text_Explain(const Report_Options& o, const Judgement& j, int k, std::string& out) {
   const Verdict& v = j.Programs[k];
   const std::string code(Program_Code(k));
+  const std::string reference(Program_Code(Reference_Program()));
   const std::string indent = "    " + code + " ";
   if (v.Output_Differs) {
     const Difference& d = v.First;
@@ -67,49 +76,56 @@ void Text_Explain(const Report_Options& o, const Judgement& j, int k, std::strin
     switch (d.What) {
       case Difference::Kind::Line:
         out += "line " + std::to_string(d.Line) + "\n";
-        out += "      " + std::string(Program_Code(Reference_Program())) + " |" + Shown(d.Reference_Text) + "\n";
-        out += "      " + code + " |" + Shown(d.Program_Text) + "\n";
+        out += "      " + reference + " |" + Shown_Line_Text(d, d.Reference_Text, d.Reference_Cut_After) + "\n";
+        out += "      " + code + " |" + Shown_Line_Text(d, d.Program_Text, d.Program_Cut_After) + "\n";
         break;
-      case Difference::Kind::Output_Ends: out += "output ends after line " + std::to_string(d.Line) + "\n"; break;
-      case Difference::Kind::Output_Goes_On: out += "output goes on after line " + std::to_string(d.Line) + "\n"; break;
+      case Difference::Kind::Output_Ends:
+        out += "output: " + code + " ends after line " + std::to_string(d.Line) + ", " + reference + " goes on\n";
+        break;
+      case Difference::Kind::Output_Goes_On:
+        out += "output: " + reference + " ends after line " + std::to_string(d.Line) + ", " + code + " goes on\n";
+        break;
       case Difference::Kind::Beyond_Prefix:
-        out += "outputs differ after their first " + std::to_string(d.Line) + " lines (" + std::to_string(Kept_Prefix) +
-               " bytes)\n";
+        out += "outputs differ after their first " + std::to_string(d.Line) + " lines\n";
         break;
       case Difference::Kind::None: out += "output differs\n"; break;
     }
-    if (v.Run.Cut() != j.Reference.Cut()) {
-      const Run_Ending& ended = v.Run.Cut() ? j.Reference.End : v.Run.End;
-      out += indent + (v.Run.Cut() ? "variant" : "reference") + " cut at row " + std::to_string(o.Max_Rows + 1) + ", " +
-             (v.Run.Cut() ? "reference " : "variant ") + Ending_Text(ended) + "\n";
-    }
   }
-  if (v.Ending_Differs) {
-    out += indent + "exit status " + Status_Text(j.Reference.End) + " vs " + Status_Text(v.Run.End) + "\n";
+  if (v.Ending_Differs || v.Run.Cut() != j.Reference.Cut()) {
+    out += indent + "ends: " + reference + " " + Side_Ending(o, j.Reference.End) + "; " + code + " " +
+           Side_Ending(o, v.Run.End) + "\n";
   }
   if (v.Place_Differs) {
-    out += indent + "Check_Error at line " + std::to_string(j.Reference.End.Place) + " vs line " +
-           std::to_string(v.Run.End.Place) + "\n";
+    out += indent + "Check_Error: " + reference + " at line " + std::to_string(j.Reference.End.Place) + "; " + code +
+           " at line " + std::to_string(v.Run.End.Place) + "\n";
   }
 }
 
+// The reference's ending, when it did not complete: after the marks.
+std::string Reference_Note(const Report_Options& o, const Judgement& j) {
+  const Run_Ending& e = j.Reference.End;
+  if (e.Kind == Ending::Complete) return "";
+  std::string note = "  reference: ";
+  if (e.Kind == Ending::Cut) return note + "cut after " + std::to_string(o.Max_Rows) + " rows";
+  return note + Ending_Text(e) + (j.Reference_Table ? " after its table" : " before its table");
+}
+
 void Text_Dialogue(const Report_Options& o, std::string_view name, const Judgement& j, std::string& out) {
-  const std::size_t Name_Width = o.Name_Width;
-  std::string shown = Shown(name);
+  const std::string shown = Shown(name);
   out += shown;
-  if (shown.size() > Name_Width) {
-    out += '\n';
-    shown.clear();
-  }
-  out.append(Name_Width + 1 - shown.size(), ' ');
+  // A wider name makes its line longer: a dialogue stays one line.
+  const std::size_t width = Display_Width(shown);
+  if (width < o.Name_Width) out.append(o.Name_Width - width, ' ');
+  out += ' ';
   for (int k = 0; k < Program_Count; ++k) {
     if (k == Reference_Program()) continue;
     const Verdict& v = j.Programs[k];
     out += ' ';
     out += v.Agrees ? '.' : 'x';
-    out += (v.Run.Cut() ? "c  " : "   ");
+    out += v.Run.Cut() || j.Reference.Cut() ? 'c' : ' ';
   }
   while (out.back() == ' ') out.pop_back();
+  out += Reference_Note(o, j);
   out += '\n';
   if (!o.Explain) return;
   for (int k = 0; k < Program_Count; ++k) {
@@ -150,16 +166,21 @@ void Csv_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
     out += ',';
     if (v.Output_Differs && v.First.What != Difference::Kind::None) Append_Number(out, v.First.Line);
     out += ',';
-    out += Csv_Field(Shown(v.First.Reference_Text));
+    out += Csv_Field(v.First.What == Difference::Kind::Line
+                         ? Shown_Line_Text(v.First, v.First.Reference_Text, v.First.Reference_Cut_After)
+                         : "");
     out += ',';
-    out += Csv_Field(Shown(v.First.Program_Text));
+    out += Csv_Field(v.First.What == Difference::Kind::Line
+                         ? Shown_Line_Text(v.First, v.First.Program_Text, v.First.Program_Cut_After)
+                         : "");
     out += '\n';
   }
 }
 
-void Json_String(std::string& out, std::string_view text) {
+// text: already as shown.
+void Json_Shown(std::string& out, std::string_view text) {
   out += '"';
-  for (char c : Shown(text)) {
+  for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
@@ -168,7 +189,7 @@ void Json_String(std::string& out, std::string_view text) {
 
 void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
   out += "{\"dialogue\":";
-  Json_String(out, name);
+  Json_Shown(out, Shown(name));
   out += ",\"runs\":[";
   for (int k = 0; k < Program_Count; ++k) {
     const Verdict& v = j.Programs[k];
@@ -200,9 +221,9 @@ void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) 
       }
       if (v.First.What == Difference::Kind::Line) {
         out += ",\"reference_text\":";
-        Json_String(out, v.First.Reference_Text);
+        Json_Shown(out, Shown_Line_Text(v.First, v.First.Reference_Text, v.First.Reference_Cut_After));
         out += ",\"program_text\":";
-        Json_String(out, v.First.Program_Text);
+        Json_Shown(out, Shown_Line_Text(v.First, v.First.Program_Text, v.First.Program_Cut_After));
       }
       out += '}';
     }
@@ -231,6 +252,11 @@ int Summary::Exit_Status() const {
   return (Told_Apart & all) == all ? 0 : 1;
 }
 
+bool Reference_Failed_Early(const Judgement& j) {
+  const Ending e = j.Reference.End.Kind;
+  return e != Ending::Complete && e != Ending::Cut && !j.Reference_Table;
+}
+
 std::uint32_t Told_Apart(const Judgement& j) {
   std::uint32_t bits = 0;
   for (int k = 0; k < Program_Count; ++k) {
@@ -241,12 +267,22 @@ std::uint32_t Told_Apart(const Judgement& j) {
 
 void Report_Head(const Report_Options& o, std::string& out) {
   switch (o.Form) {
-    case Format::Text:
-      out += "dialogue";
-      out.append(o.Name_Width + 1 - 8, ' ');
-      Codes(out, 0, false, " ", " ", "");
-      out += '\n';
+    case Format::Text: {
+      // Each code stands over its mark, its first digit over the mark;
+      // the codes take two lines, every other one on the second.
+      std::string first = "dialogue", second;
+      first.append(o.Name_Width - 8, ' ');
+      second.append(o.Name_Width + 3, ' ');
+      int column = 0;
+      for (int k = 0; k < Program_Count; ++k) {
+        if (k == Reference_Program()) continue;
+        std::string& line = column++ % 2 == 0 ? first : second;
+        line += "  ";
+        line += Program_Code(k);
+      }
+      out += first + "\n" + second + "\n";
       break;
+    }
     case Format::Csv:
       out += "dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n";
       break;
@@ -275,6 +311,10 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out)
   }
   switch (o.Form) {
     case Format::Text:
+      if (s.Reference_Failed_Early > 0) {
+        out += "warning: the reference stopped before its table in " + std::to_string(s.Reference_Failed_Early) +
+               (s.Reference_Failed_Early == 1 ? " dialogue" : " dialogues") + "; only its dialogue is compared there\n";
+      }
       out += "told apart: " + std::to_string(told) + " of " + std::to_string(Program_Count - 1);
       if (told < Program_Count - 1) Codes(out, bits, false, "; not told apart: ", " ", "");
       out += '\n';
@@ -289,6 +329,26 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out)
              "}}\n";
       break;
   }
+}
+
+std::size_t Display_Width(std::string_view shown) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < shown.size();) {
+    unsigned char c = static_cast<unsigned char>(shown[i]);
+    std::size_t n = c < 0x80 ? 1 : Utf8_Length(shown, i);
+    if (n == 0) n = 1;
+    char32_t u = c < 0x80 ? c : c < 0xE0 ? c & 0x1F : c < 0xF0 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(shown[i + k]) & 0x3F);
+    i += n;
+    // Combining marks take no column; the wide scripts two.
+    if ((u >= 0x300 && u < 0x370) || (u >= 0x200B && u <= 0x200F) || (u >= 0xFE00 && u <= 0xFE0F)) continue;
+    const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+                      (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                      (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x1F300 && u <= 0x1F64F) ||
+                      (u >= 0x1F900 && u <= 0x1F9FF) || (u >= 0x20000 && u <= 0x3FFFD);
+    width += wide ? 2 : 1;
+  }
+  return width;
 }
 
 std::string Shown(std::string_view bytes) {

@@ -18,8 +18,8 @@ struct Report_Options {
   bool Explain = false;
   bool Strict = false;
   std::uint64_t Max_Rows = 0;
-  // Text: the width of the name column (at least 8, at most 48); a longer
-  // name stands on a line of its own, its marks on the next.
+  // Text: the width of the name column (at least 8, at most 48); a wider
+  // name makes its line longer.
   std::size_t Name_Width = 24;
 };
 
@@ -27,6 +27,7 @@ struct Summary {
   std::uint64_t Dialogues = 0;
   std::uint32_t Told_Apart = 0;  // bit k: program k told apart by some dialogue
   std::uint64_t Troubles = 0;
+  std::uint64_t Reference_Failed_Early = 0;  // dialogues where it stopped before its table
   int Exit_Status() const;
 };
 
@@ -40,8 +41,17 @@ void Report_Summary(const Report_Options& options, const Summary& s, std::string
 // Bits of the variants a judgement tells apart.
 std::uint32_t Told_Apart(const Judgement& j);
 
-// Bytes as shown: printable ASCII and valid UTF-8 as they are, a backslash
-// as \\, anything else as \xHH.
+// Bytes as shown: printable ASCII and valid UTF-8 (but the C1 controls) as
+// they are, a backslash as \\, anything else as \xHH.
 std::string Shown(std::string_view bytes);
+
+// The columns a shown text takes in a terminal.
+std::size_t Display_Width(std::string_view shown);
+
+// Marks where a line of output was cut for showing.
+inline constexpr const char* Ellipsis = "\u2026";
+
+// Whether the reference stopped before its table.
+bool Reference_Failed_Early(const Judgement& j);
 
 }  // namespace compare

@@ -1,139 +1,269 @@
 #!/usr/bin/env python3
 """quorvel-compare as a user's script runs it: options, formats and exit
-statuses, one table row per case.
+statuses, one table row per case. The tool runs in the top folder of the
+source tree with relative names, so that no case depends on where the
+repository sits.
 
 usage: cli_test.py BIN_DIR REPO_DIR
 """
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_run import run  # noqa: E402
+
 BASIC = r"10\n12\n0.3\n20\n\n"
-BASIC_MARKS = ".    .    .    x    x    .    .    x    .    .    .    .    .    .    x"
-CODES = "0000 0001 0010 0011 0101 0110 0111 1000 1001 1010 1011 1100 1101 1110 1111"
+HEAD = ("dialogue  0000  0010  0101  0111  1001  1011  1101  1111\n"
+        "             0001  0011  0110  1000  1010  1100  1110\n")
+BASIC_MARKS = ".  .  .  x  x  .  .  x  .  .  .  .  .  .  x"
 BASIC_SUMMARY = "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011 1100 1101 1110\n"
+EXAMPLES = "examples/dialogues"
 
 
 def text(*lines):
     return "".join(line + "\n" for line in lines)
 
 
-def cases(examples):
-    # (name, arguments, standard input, exit status, standard output: the
-    #  exact text, or a list of regular expressions it must match, standard
-    #  error: a list of expressions, each matching one of its lines, in order)
-    return [
-        ("inline dialogue", ["-e", BASIC], b"", 1,
-         text("dialogue  " + CODES, "-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
-        ("long option", ["--dialogue=" + BASIC], b"", 1, [r"^-e 1 +\. +\. +\. +x"], []),
-        ("standard input", ["-"], b"10\n12\n0.3\n20\n\n", 1,
-         text("dialogue  " + CODES, "-         " + BASIC_MARKS) + BASIC_SUMMARY, []),
-        ("every variant told apart", [examples], b"", 0, [r"told apart: 15 of 15\n$"], []),
-        ("operands in order", ["-e", "x", examples + "/basic", "-e", BASIC], b"", 1,
-         [r"\n-e 1 .*\n\S*examples/dialogues/basic .*\n-e 2 "], []),
-        ("help", ["--help"], b"", 0, [r"^Usage: quorvel-compare \[OPTIONS\] PATH\.\.\."], []),
-        ("help, short", ["-h"], b"", 0, [r"^Usage: "], []),
-        ("version", ["--version"], b"", 0, "quorvel-compare 1.0.0\n", []),
-        ("version, short", ["-V"], b"", 0, "quorvel-compare 1.0.0\n", []),
-        ("no dialogue", [], b"", 2, "", [r"^quorvel-compare: no dialogue given"]),
-        ("unknown option, the rest compared", ["--bogus", "-e", BASIC], b"", 2,
-         [r"\n-e 1 +\. +\. +\. +x"], [r"^quorvel-compare: --bogus: no such option$"]),
-        ("unknown short option", ["-q", "-e", BASIC], b"", 2, [r"-e 1"], [r"^quorvel-compare: -q: no such option$"]),
-        ("missing path, the rest compared", ["/nonexistent/d", "-e", BASIC], b"", 2, [r"\n-e 1 "],
-         [r"^quorvel-compare: /nonexistent/d: No such file or directory$"]),
-        ("bad format", ["--format", "xml", "-e", BASIC], b"", 2, [r"^dialogue "],
-         [r"^quorvel-compare: --format: 'xml' is not text, csv or json$"]),
-        ("bad row limit", ["--max-rows", "-5", "-e", BASIC], b"", 2, [r"-e 1"], [r"--max-rows: '-5'"]),
-        ("row limit without its value", ["-e", BASIC, "-m"], b"", 2, [r"-e 1"], [r"-m: needs a value$"]),
-        ("bad jobs", ["-j", "0", "-e", BASIC], b"", 2, [r"-e 1"], [r"--jobs: '0'"]),
-        ("explain: a line", ["-x", "-e", BASIC], b"", 1,
-         [r"\n    0101 line 9\n      0100 \|       10\.00             2\.00               12\.00\n"
-          r"      0101 \|       10\.00             2\.00             12\.00\n",
-          r"\n    1000 line 16\n      0100 \|Press ENTER to finish the program\.\n"], []),
-        ("explain: a line one output stops inside", ["--explain", "-e", r"-1\n5\n1\n10\n\n"], b"", 1,
-         [r"\n    0000 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
-          r"      0000 \|Enter first price: Enter last price: Enter stride: Enter tax percent: \n"], []),
-        ("explain: one run cut", ["-x", "-m", "5", "-e", r"0\n1e6\n0.01\n10\n\n"], b"", 1,
-         [r"\n-e 1 +\.c +\.c +\.c +x  ", r"\n    0011 reference cut at row 6, variant complete\n"], []),
-        ("explain: a difference past the kept prefix", ["-x", "-e", r"0\n1000\n0.01\n5\n\n"], b"", 1,
-         [r"\n    1000 line 99943\n      0100 \|Press ENTER to finish the program\.\n"
-          r"      1000 \|     1000\.00            50\.00             1050\.00\n"], []),
-        ("no row limit", ["-m", "0", "-e", r"0\n2000\n0.01\n10\n\n"], b"", 1, [r"\n-e 1 +\. +\. "], []),
-        ("strict: nothing more with this reference", ["--strict", "-e", BASIC], b"", 1,
-         text("dialogue  " + CODES, "-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
-        ("show", ["--show", "-e", BASIC], b"", 1,
-         [r"^dialogue .*\n==> -e 1 <==\n--- quorvel_0000\n\nINPUT PART\n",
-          r"\n--- quorvel_0100 \(reference\)\n\nINPUT PART\n==========\nEnter first price: Enter last price: "
-          r"Enter stride: Enter tax percent: \nTAX TABLE\n",
-          r"Press ENTER to finish the program\.\n--- quorvel_0100: complete, exit status 0\n",
-          r"\n-e 1 +\. +\. +\. +x"], []),
-        ("show a failure", ["--show", "-e", "abc"], b"", 1,
-         [r"Enter first price: \n--- quorvel_0100: Data_Error, exit status 1\n"], []),
-        ("escapes", ["-e", r"\x31\x30\n12\n0.3\n20\n\n"], b"", 1,
-         text("dialogue  " + CODES, "-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
-        ("one job", ["-j", "1", examples], b"", 0, [r"told apart: 15 of 15\n$"], []),
-        ("csv", ["--format", "csv", "-e", BASIC], b"", 1,
-         [r"^dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n"
-          r"-e 1,0000,agrees,complete,,0,599,,,,\n",
-          r"\n-e 1,0100,reference,complete,,0,599,,,,\n",
-          r"\n-e 1,0101,told_apart,complete,,0,585,line,9,       10\.00             2\.00               12\.00,"
-          r"       10\.00             2\.00             12\.00\n"], []),
-        ("csv: a failure", ["-f", "csv", "-e", r"-1\nx"], b"", 1,
-         [r"\n-e 1,0100,reference,Data_Error,,1,\d+,,,,\n", r"\n-e 1,0000,told_apart,Data_Error,,1,60,line,4,Enter first price: ERROR: First price must be at least 0 \(zero\) SEK,Enter first price: Enter last price: \n"], []),
-    ]
+# (name, arguments, standard input, exit status, standard output: the exact
+#  text, or a list of regular expressions it must match, standard error: a
+#  list of expressions, each matching one of its lines, in order)
+CASES = [
+    ("inline dialogue", ["-e", BASIC], b"", 1, HEAD + text("-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
+    ("long option", ["--dialogue=" + BASIC], b"", 1, [r"^-e 1 +\. +\. +\. +x"], []),
+    ("standard input", ["-"], b"10\n12\n0.3\n20\n\n", 1, HEAD + text("-         " + BASIC_MARKS) + BASIC_SUMMARY, []),
+    ("every variant told apart", [EXAMPLES], b"", 0, text(
+        "dialogue                             0000  0010  0101  0111  1001  1011  1101  1111",
+        "                                        0001  0011  0110  1000  1010  1100  1110",
+        "examples/dialogues/basic             .  .  .  x  x  .  .  x  .  .  .  .  .  .  x",
+        "examples/dialogues/last_price_row    .  .  .  x  x  .  .  .  .  .  .  .  x  .  .",
+        "examples/dialogues/refused           x  x  .  x  x  .  x  .  x  .  .  x  x  x  .",
+        "examples/dialogues/refused_each      x  .  x  x  x  .  .  .  .  .  .  x  x  .  .",
+        "examples/dialogues/stride_too_small  .  .  .  x  x  x  .  x  .  x  x  x  .  .  x",
+        "told apart: 15 of 15"), []),
+    ("operands in order", ["-e", "x", EXAMPLES + "/basic", "-e", BASIC], b"", 1,
+     [r"\n-e 1 .*\nexamples/dialogues/basic +\. .*\n-e 2 "], []),
+    ("operands after --", ["-e", BASIC, "--", EXAMPLES + "/basic", "-odd name"], b"", 2,
+     [r"\n-e 1 .*\nexamples/dialogues/basic +\. .*\n"],
+     [r"^quorvel-compare: -odd name: No such file or directory$"]),
+    ("help", ["--help"], b"", 0, [r"^Usage: quorvel-compare \[OPTIONS\] PATH\.\.\."], []),
+    ("help, short", ["-h"], b"", 0, [r"^Usage: "], []),
+    ("version", ["--version"], b"", 0, "quorvel-compare 1.0.0\n", []),
+    ("version, short", ["-V"], b"", 0, "quorvel-compare 1.0.0\n", []),
+    ("no dialogue", [], b"", 2, "", [r"^quorvel-compare: no dialogue given"]),
+    # A usage error stops before anything is compared.
+    ("unknown option", ["--bogus", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --bogus: no such option$"]),
+    ("misspelled option", ["--explian", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: --explian: no such option \(did you mean --explain\?\)$"]),
+    ("ambiguous option", ["--s", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --s: ambiguous \(--show, --strict\)$"]),
+    ("unknown short option", ["-q", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -q: no such option$"]),
+    ("a value to an option that takes none", ["--strict=x", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: --strict: takes no value$"]),
+    ("a value to --explain", ["--explain=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --explain: takes no value$"]),
+    ("bad format", ["--format", "xml", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: --format: 'xml' is not text, csv or json$"]),
+    ("bad row limit", ["--max-rows", "-5", "-e", BASIC], b"", 2, "", [r"--max-rows: '-5' is not a count of rows$"]),
+    ("row limit without its value", ["-e", BASIC, "-m"], b"", 2, "", [r"^quorvel-compare: -m: needs a value$"]),
+    ("bad jobs", ["-j", "0", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -j: '0' is not a number from 1 to 64$"]),
+    ("standard input twice", ["-", "-"], b"1\n", 2, "", [r"^quorvel-compare: '-' \(standard input\) is named twice$"]),
+    ("show, not a code", ["--show=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --show: '1' is not a program code$"]),
+    ("show with json", ["--show", "-f", "json", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: --show writes text: it cannot go with --format json$"]),
+    ("diff of the reference", ["--diff", "0100", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: --diff: '0100' is not the code of a variant$"]),
+    # A missing path is trouble, and the rest is still compared.
+    ("missing path, the rest compared", ["/nonexistent/d", "-e", BASIC], b"", 2, [r"\n-e 1 "],
+     [r"^quorvel-compare: /nonexistent/d: No such file or directory$"]),
+    ("explain: a line, each side named", ["-x", "-e", BASIC], b"", 1,
+     [r"\n    0101 line 9\n      0100 \|       10\.00             2\.00               12\.00\n"
+      r"      0101 \|       10\.00             2\.00             12\.00\n",
+      r"\n    1000 line 16\n      0100 \|Press ENTER to finish the program\.\n"], []),
+    ("explain: how each side ended", ["-x", "-e", r"10\n12\n0\n20\n\n"], b"", 1,
+     [r"\n-e 1 +x +x +\. +x .*  reference: End_Error before its table\n",
+      r"\n    0000 ends: 0100 End_Error, exit status 1; 0000 complete, exit status 0\n",
+      r"\nwarning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there\n"],
+     []),
+    ("explain: a line one output stops inside", ["--explain", "-e", r"-1\n5\n1\n10\n\n"], b"", 1,
+     [r"\n    0000 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
+      r"      0000 \|Enter first price: Enter last price: Enter stride: Enter tax percent: \n"], []),
+    # Either run cut marks the variant: here the reference is cut.
+    ("explain: one run cut, and nothing more", ["-x", "-m", "5", "-e", r"0\n1e6\n0.01\n10\n\n"], b"", 1,
+     HEAD + text(
+         "-e 1      .c .c .c xc xc xc .c .c .c .c .c .c .c .c .c  reference: cut after 5 rows",
+         "    0011 line 9",
+         "      0100 |        0.00             0.00                0.00",
+         "      0011 |Press ENTER to finish the program.",
+         "    0011 ends: 0100 cut after 5 rows; 0011 complete, exit status 0",
+         "    0101 line 9",
+         "      0100 |        0.00             0.00                0.00",
+         "      0101 |        0.00             0.00              0.00",
+         "    0110 line 14",
+         "      0100 |        0.05             0.00                0.05",
+         "      0110 |        0.05             0.01                0.06",
+         "told apart: 3 of 15; not told apart: 0000 0001 0010 0111 1000 1001 1010 1011 1100 1101 1110 1111"), []),
+    ("explain: a difference past the kept prefix", ["-x", "-e", r"0\n1000\n0.01\n5\n\n"], b"", 1,
+     [r"\n    1000 line 99943\n      0100 \|Press ENTER to finish the program\.\n"
+      r"      1000 \|     1000\.00            50\.00             1050\.00\n"], []),
+    ("explain: lines that run past the kept prefix, whole", ["-x", "-e", r"-1\n0\n1305\n1\n20\n\n"], b"", 1,
+     [r"\n    1101 line 1315\n      0100 \|     1305\.00           261\.00             1566\.00\n"
+      r"      1101 \|Press ENTER to finish the program\.\n"], []),
+    ("explain: a long line, cut with a mark", ["-x", "-e", r"-1\n" * 40 + r"1\n2\n1\n10\n\n"], b"", 1,
+     [r"\n    1100 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
+      r"      1100 \|(Enter first price: ){10}Enter firs…\n"], []),
+    ("no row limit", ["-m", "0", "-e", r"0\n2000\n0.01\n10\n\n"], b"", 1, [r"\n-e 1 +\. +\. "], []),
+    ("strict: nothing more with this reference", ["--strict", "-e", BASIC], b"", 1,
+     HEAD + text("-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
+    ("show", ["--show", "-e", BASIC], b"", 1,
+     [r"^dialogue .*\n.*\n==> -e 1 <==\n--- quorvel_0000\n\nINPUT PART\n",
+      r"\n--- quorvel_0100 \(reference\)\n\nINPUT PART\n==========\nEnter first price: Enter last price: "
+      r"Enter stride: Enter tax percent: \nTAX TABLE\n",
+      r"Press ENTER to finish the program\.\n--- quorvel_0100: complete, exit status 0\n",
+      r"\n-e 1 +\. +\. +\. +x"], []),
+    ("show two programs", ["--show=0100,1101", "-e", r"-1\n"], b"", 1, text(
+        "dialogue  0000  0010  0101  0111  1001  1011  1101  1111",
+        "             0001  0011  0110  1000  1010  1100  1110",
+        "==> -e 1 <==",
+        "--- quorvel_0100 (reference)",
+        "",
+        "INPUT PART",
+        "==========",
+        "Enter first price: ERROR: First price must be at least 0 (zero) SEK",
+        "Enter first price: ",
+        "--- quorvel_0100: End_Error, exit status 1",
+        "--- quorvel_1101",
+        "",
+        "INPUT PART",
+        "==========",
+        "Enter first price: ERROR: First price must be at least 0 (zero) SEK",
+        "Enter first price: ",
+        "--- quorvel_1101: End_Error, exit status 1",
+        "-e 1      x  .  .  x  .  .  .  .  .  .  .  x  .  .  .  reference: End_Error before its table",
+        "    0000 line 4",
+        "      0100 |Enter first price: ERROR: First price must be at least 0 (zero) SEK",
+        "      0000 |Enter first price: Enter last price: ",
+        "    0011 line 4",
+        "      0100 |Enter first price: ERROR: First price must be at least 0 (zero) SEK",
+        "      0011 |Enter first price: Enter last price: ",
+        "    1100 line 4",
+        "      0100 |Enter first price: ERROR: First price must be at least 0 (zero) SEK",
+        "      1100 |Enter first price: Enter first price: ",
+        "warning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there",
+        "told apart: 3 of 15; not told apart: 0001 0010 0101 0110 0111 1000 1001 1010 1011 1101 1110 1111"), []),
+    ("diff: side by side", ["--diff", "1101", EXAMPLES + "/last_price_row"], b"", 1, text(
+        "dialogue                           0000  0010  0101  0111  1001  1011  1101  1111",
+        "                                      0001  0011  0110  1000  1010  1100  1110",
+        "examples/dialogues/last_price_row  .  .  .  x  x  .  .  .  .  .  .  .  x  .  .",
+        "==> examples/dialogues/last_price_row <==",
+        "  line  0100 (reference)                                   |  1101",
+        "    16         13.50             1.35               14.85  |         13.50             1.35               14.85",
+        "    17         14.00             1.40               15.40  |         14.00             1.40               15.40",
+        "    18         14.50             1.45               15.95  |         14.50             1.45               15.95",
+        ">   19         15.00             1.50               16.50  |  Press ENTER to finish the program.",
+        "        ^                                                  |  ^",
+        "    20  Press ENTER to finish the program.                 |",
+        "  ends  complete, exit status 0                            |  complete, exit status 0",
+        "told apart: 3 of 15; not told apart: 0000 0001 0010 0110 0111 1000 1001 1010 1011 1100 1110 1111"), []),
+    ("escapes", ["-e", r"\x31\x30\n12\n0.3\n20\n\n"], b"", 1,
+     HEAD + text("-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
+    ("one job", ["-j", "1", EXAMPLES], b"", 0, [r"told apart: 15 of 15\n$"], []),
+    ("the reference stops before its table (CRLF)", ["-"], b"10\r\n\r\n12\r\n0.5\r\n25\r\n\r\n", 1,
+     HEAD + text("-         .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  reference: Data_Error before its table",
+                 "warning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there",
+                 "told apart: 0 of 15; not told apart: 0000 0001 0010 0011 0101 0110 0111 1000 1001 1010 1011 1100 "
+                 "1101 1110 1111"), []),
+    ("csv", ["--format", "csv", "-e", BASIC], b"", 1,
+     [r"^dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n"
+      r"-e 1,0000,agrees,complete,,0,599,,,,\n",
+      r"\n-e 1,0100,reference,complete,,0,599,,,,\n",
+      r"\n-e 1,0101,told_apart,complete,,0,585,line,9,       10\.00             2\.00               12\.00,"
+      r"       10\.00             2\.00             12\.00\n"], []),
+    ("csv: a failure", ["-f", "csv", "-e", r"-1\nx"], b"", 1,
+     [r"\n-e 1,0100,reference,Data_Error,,1,\d+,,,,\n", r"\n-e 1,0000,told_apart,Data_Error,,1,60,line,4,Enter first price: ERROR: First price must be at least 0 \(zero\) SEK,Enter first price: Enter last price: \n"], []),
+]
 
 
-def check_json(tool, examples):
+def check_json(tool, repo):
     """Every line one JSON object: the head with its version, a record per
     dialogue with sixteen runs, the summary."""
-    out = subprocess.run([tool, "--format", "json", examples, "-e", r"10\n12\n1e10\n5\n\n"], capture_output=True)
-    records = [json.loads(line) for line in out.stdout.decode().splitlines()]
+    status, out, _ = run([tool, "--format", "json", EXAMPLES, "-e", r"10\n12\n1e10\n5\n\n"], cwd=repo)
+    records = [json.loads(line) for line in out.decode().splitlines()]
     problems = []
     head, summary = records[0], records[-1]
     if head.get("version") != 1 or head.get("reference") != "0100" or len(head.get("variants", [])) != 15:
         problems.append("json head: %r" % head)
-    if summary.get("summary", {}).get("exit_status") != out.returncode or summary["summary"]["dialogues"] != 6:
-        problems.append("json summary: %r (status %d)" % (summary, out.returncode))
+    if summary.get("summary", {}).get("exit_status") != status or summary["summary"]["dialogues"] != 6:
+        problems.append("json summary: %r (status %d)" % (summary, status))
     for r in records[1:-1]:
         runs = r["runs"]
         if len(runs) != 16 or [x["verdict"] for x in runs].count("reference") != 1:
             problems.append("json record: %r" % r)
         for x in runs:
-            if (x["verdict"] == "agrees") != (x["difference"] is None and x["verdict"] != "reference"):
-                if x["verdict"] != "reference":
-                    problems.append("json verdict without its difference: %r" % x)
+            if x["verdict"] != "reference" and (x["verdict"] == "agrees") != (x["difference"] is None):
+                problems.append("json verdict without its difference: %r" % x)
+    return problems
+
+
+def check_names(tool):
+    """Names as every format writes them: quoted in CSV and JSON, bytes that
+    are not UTF-8 (an overlong form among them) escaped, columns of text
+    aligned for names of several bytes a character."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in [b'a"b,c', b"x\xc0\xafy", "é".encode(), "日本".encode(), b"ab"]:
+            with open(os.path.join(tmp.encode(), name), "wb") as f:
+                f.write(b"10\n12\n0.3\n20\n\n")
+        _, csv, _ = run([tool, "-f", "csv", "a\"b,c"], cwd=tmp)
+        if not csv.decode().splitlines()[1].startswith('"a""b,c",0000,'):
+            problems.append("csv name: %r" % csv[:200])
+        for args in (["a\"b,c"], [b"x\xc0\xafy"]):
+            _, out, _ = run([tool, "-f", "json"] + args, cwd=tmp)
+            try:
+                names = [json.loads(line).get("dialogue") for line in out.decode("utf-8").splitlines()]
+            except ValueError as e:
+                problems.append("json with the name %r: %s" % (args, e))
+                continue
+            want = 'a"b,c' if args[0] == 'a"b,c' else r"x\xc0\xafy"
+            if want not in names:
+                problems.append("json name %r: %r" % (want, names))
+        _, out, _ = run([tool, b"x\xc0\xafy", "é", "日本", "ab"], cwd=tmp)
+        lines = out.decode("utf-8").splitlines()
+        if lines[2] != r"x\xc0\xafy  .  .  .  x  x  .  .  x  .  .  .  .  .  .  x":
+            problems.append("text name not UTF-8: %r" % lines[2])
+        # Two code points of the wide script take four columns.
+        marks = [line.index(".") + (2 if name == "日本" else 0) for line, name in zip(lines[3:6], ["é", "日本", "ab"])]
+        if marks != [10, 10, 10]:
+            problems.append("text columns not aligned: %r" % lines)
     return problems
 
 
 def main():
-    bin_dir, repo = sys.argv[1], sys.argv[2]
+    bin_dir, repo = os.path.abspath(sys.argv[1]), sys.argv[2]
     tool = os.path.join(bin_dir, "quorvel-compare")
-    examples = os.path.join(repo, "examples", "dialogues")
     failures = []
-    for name, args, stdin, status, want_out, want_err in cases(examples):
-        done = subprocess.run([tool] + args, input=stdin, capture_output=True)
-        out, err = done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+    for name, args, stdin, status, want_out, want_err in CASES:
+        code, out, err = run([tool] + args, stdin=stdin, cwd=repo)
+        out, err = out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
         problems = []
-        if done.returncode != status:
-            problems.append("exit status %d, expected %d" % (done.returncode, status))
+        if code != status:
+            problems.append("exit status %d, expected %d" % (code, status))
         if isinstance(want_out, str):
             if out != want_out:
                 problems.append("standard output:\n%s\nexpected:\n%s" % (out, want_out))
         else:
-            problems += ["standard output does not match %r:\n%s" % (p, out)
+            problems += ["standard output does not match %r:\n%s" % (p, out[:3000])
                          for p in want_out if not re.search(p, out, re.M)]
         lines = err.splitlines()
-        if len(lines) != len(want_err) or not all(re.search(p, l) for p, l in zip(want_err, lines)):
+        if len(lines) != len(want_err) or not all(re.search(p, line) for p, line in zip(want_err, lines)):
             problems.append("standard error %r, expected lines matching %r" % (err, want_err))
         if problems:
             failures.append("%s (%s):\n  %s" % (name, " ".join(args), "\n  ".join(problems)))
-    failures += check_json(tool, examples)
+    failures += check_json(tool, repo)
+    failures += check_names(tool)
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(cases(examples)) + 1, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 2, len(failures)))
     sys.exit(1 if failures else 0)
 
 

@@ -86,6 +86,8 @@ TEST(Shown, PrintableAndUtf8AsTheyAreTheRestEscaped) {
       {"caf\xc3\xa9", "caf\xc3\xa9"},
       {"\xff\xfe", R"(\xff\xfe)"},
       {"\xc3", R"(\xc3)"},                  // a sequence cut short
+      {"x\xc0\xafy", R"(x\xc0\xafy)"},      // an overlong form of '/'
+      {"\xc2\x85", R"(\xc2\x85)"},          // a control character of C1
       {"\xed\xa0\x80", R"(\xed\xa0\x80)"},  // a surrogate
       {"tab\there\n", R"(tab\x09here\x0a)"},
       {"back\\slash", R"(back\\slash)"},

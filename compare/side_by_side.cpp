@@ -1,0 +1,148 @@
+#include "compare/side_by_side.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "compare/output_record.hpp"
+#include "compare/report.hpp"
+
+namespace compare {
+
+namespace {
+
+// The most of a line kept for the view.
+constexpr std::size_t Kept_Line = 4096;
+
+struct Line {
+  std::string Text;
+  bool Cut = false;  // longer than Kept_Line
+};
+
+// Keeps the lines From to To (counted from 1) of an output, under the row
+// limit, and stops the run after them.
+class Line_Window final : public Output_Watcher {
+ public:
+  Line_Window(std::uint64_t from, std::uint64_t to, std::uint64_t max_rows) : From_(from), To_(to), Limit_(max_rows) {}
+
+  void Take(std::string_view bytes) override {
+    bytes = bytes.substr(0, Limit_.Allowed(bytes));
+    while (!bytes.empty()) {
+      std::size_t end = std::min(bytes.find('\n'), bytes.size());
+      if (Number_ >= From_) {
+        if (Lines_.size() < Number_ - From_ + 1) Lines_.emplace_back();
+        Line& line = Lines_.back();
+        std::size_t take = std::min(end, Kept_Line - line.Text.size());
+        line.Text.append(bytes.substr(0, take));
+        line.Cut = line.Cut || take < end;
+      }
+      if (end == bytes.size()) break;
+      bytes.remove_prefix(end + 1);
+      if (++Number_ > To_) throw Run_Cut{};
+    }
+    if (Limit_.Cut()) throw Run_Cut{};
+  }
+
+  // Line n, or none when the output ended before it.
+  const Line* At(std::uint64_t n) const {
+    if (n < From_ || n - From_ >= Lines_.size()) return nullptr;
+    return &Lines_[n - From_];
+  }
+
+ private:
+  std::uint64_t From_, To_;
+  std::uint64_t Number_ = 1;  // of the line being written
+  Row_Limit Limit_;
+  std::vector<Line> Lines_;
+};
+
+// The part of a line from column shift that fits a side, as shown.
+std::string Fit(const Line* line, std::size_t shift) {
+  if (line == nullptr) return "";
+  std::string_view text = line->Text;
+  std::string shown = shift > 0 ? Ellipsis : "";
+  std::size_t room = Side_Width - (shift > 0 ? 1 : 0);
+  std::string_view part = shift < text.size() ? text.substr(shift) : std::string_view{};
+  std::string body = Shown(part.substr(0, room + 1));
+  bool longer = Display_Width(body) > room || line->Cut;
+  if (longer) body = Shown(part.substr(0, room - 1));
+  shown += body;
+  if (longer) shown += Ellipsis;
+  return shown;
+}
+
+void Row(std::string& out, std::string_view lead, const std::string& left, const std::string& right) {
+  out += lead;
+  out += left;
+  std::size_t width = Display_Width(left);
+  if (width < Side_Width) out.append(Side_Width - width, ' ');
+  out += " |  ";
+  out += right;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
+std::string Number_Lead(char mark, std::uint64_t n) {
+  std::string number = std::to_string(n);
+  std::string lead(1, mark);
+  if (number.size() < 5) lead.append(5 - number.size(), ' ');
+  return lead + number + "  ";
+}
+
+std::string Ends(const Run_Ending& e, std::uint64_t max_rows) {
+  if (e.Kind == Ending::Cut) return "cut after " + std::to_string(max_rows) + " rows";
+  std::string text(Ending_Name(e.Kind));
+  if (e.Kind == Ending::Check_Error) text += " at line " + std::to_string(e.Place);
+  return text + ", exit status " + std::to_string(e.Exit_Status);
+}
+
+}  // namespace
+
+void Side_By_Side(std::string_view name, const Dialogue_Input& input, const Judgement& j, int program,
+                  std::uint64_t max_rows, std::string& out) {
+  const Verdict& v = j.Programs[program];
+  const int reference = Reference_Program();
+  out += "==> " + Shown(name) + " <==\n";
+  std::string left = std::string(Program_Code(reference)) + " (reference)";
+  std::string right(Program_Code(program));
+  if (!v.Output_Differs) {
+    Row(out, "        ", left, right);
+    Row(out, "  out   ", "the same output", "the same output");
+  } else {
+    // The first line that differs, or that only one output has.
+    const Difference& d = v.First;
+    const std::uint64_t focus = d.What == Difference::Kind::Line ? d.Line : d.Line + 1;
+    const std::uint64_t from = focus > Context_Lines ? focus - Context_Lines : 1;
+    const std::uint64_t to = focus + Context_Lines;
+    Line_Window ref(from, to, max_rows), var(from, to, max_rows);
+    Run_Program(reference, input, ref);
+    Run_Program(program, input, var);
+    // Where the focus lines part, and the columns shown from there.
+    std::size_t column = 0;
+    const Line* a = ref.At(focus);
+    const Line* b = var.At(focus);
+    if (a != nullptr && b != nullptr) {
+      column = static_cast<std::size_t>(
+          std::mismatch(a->Text.begin(),
+                        a->Text.begin() + static_cast<std::ptrdiff_t>(std::min(a->Text.size(), b->Text.size())),
+                        b->Text.begin())
+              .first -
+          a->Text.begin());
+    }
+    const std::size_t shift = column + 4 < Side_Width ? 0 : column - Side_Width / 2;
+    Row(out, "  line  ", left, right);
+    for (std::uint64_t n = from; n <= to; ++n) {
+      if (ref.At(n) == nullptr && var.At(n) == nullptr && n > focus) break;
+      // Only the line where the outputs part is shown from the shift.
+      const std::size_t from_column = n == focus ? shift : 0;
+      Row(out, Number_Lead(n == focus ? '>' : ' ', n), Fit(ref.At(n), from_column), Fit(var.At(n), from_column));
+      if (n == focus && a != nullptr && b != nullptr) {
+        std::string caret(column - shift + (shift > 0 ? 1 : 0), ' ');
+        caret += '^';
+        Row(out, "        ", caret, caret);
+      }
+    }
+  }
+  Row(out, "  ends  ", Ends(j.Reference.End, max_rows), Ends(v.Run.End, max_rows));
+}
+
+}  // namespace compare
