@@ -1,7 +1,5 @@
 #include "compare/judge.hpp"
 
-#include <algorithm>
-
 #include "compare/lockstep.hpp"
 
 namespace compare {
@@ -13,65 +11,8 @@ char Variant_Prefix[Kept_Prefix];
 
 Run_Facts Facts_Of(const Run_Ending& end, const Output_Record& r) { return {end, r.Bytes(), r.Final_Digest()}; }
 
-std::uint64_t Line_Ends(std::string_view bytes) {
-  return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
-// The lines of a and b around position at, where they part (at is past
-// their common part). False when a line runs on past what is kept of an
-// output that goes on, so that its text cannot be shown from the prefixes.
-bool Lines_Around(std::string_view a, std::uint64_t a_bytes, std::string_view b, std::uint64_t b_bytes, std::size_t at,
-                  Difference& d) {
-  std::size_t start = 0;
-  if (at > 0) {
-    std::size_t before = a.rfind('\n', at - 1);
-    if (before != std::string_view::npos) start = before + 1;
-  }
-  if (at - start > Shown_Before) {
-    start = at - Shown_Before;
-    d.Cut_Before = true;
-  }
-  auto take = [&](std::string_view text, std::uint64_t bytes, std::string& out, bool& cut) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::size_t stop = std::min(end, start + Shown_Line);
-    out = std::string(text.substr(start, stop - start));
-    cut = stop < end;
-    // The line reaches the end of the kept prefix while the output goes on.
-    return !(stop == text.size() && bytes > text.size());
-  };
-  bool whole_a = take(a, a_bytes, d.Reference_Text, d.Reference_Cut_After);
-  bool whole_b = take(b, b_bytes, d.Program_Text, d.Program_Cut_After);
-  return whole_a && whole_b;
-}
-
 Difference First_Difference(const Output_Record& ref, const Output_Record& var) {
-  std::string_view a = ref.Prefix(), b = var.Prefix();
-  std::size_t common = std::min(a.size(), b.size());
-  std::size_t at = static_cast<std::size_t>(
-      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin()).first - a.begin());
-  Difference d;
-  const bool shorter_ends_here = at == common && common == std::min(ref.Bytes(), var.Bytes());
-  if (at == common && !shorter_ends_here) {
-    d.What = Difference::Kind::Beyond_Prefix;
-    d.Line = Line_Ends(a.substr(0, common));
-    return d;
-  }
-  d.Line = Line_Ends(a.substr(0, at));
-  if (at == common && (at == 0 || a[at - 1] == '\n')) {
-    // One output ends at a line end where the other goes on.
-    d.What = var.Bytes() < ref.Bytes() ? Difference::Kind::Output_Ends : Difference::Kind::Output_Goes_On;
-    return d;
-  }
-  d.What = Difference::Kind::Line;
-  ++d.Line;
-  if (!Lines_Around(a, ref.Bytes(), b, var.Bytes(), at, d)) {
-    // A line runs past the kept prefix: the side-by-side run shows it.
-    d = Difference{};
-    d.What = Difference::Kind::Beyond_Prefix;
-    d.Line = Line_Ends(a.substr(0, at));
-  }
-  return d;
+  return compare::First_Difference(ref.Prefix(), ref.Bytes(), var.Prefix(), var.Bytes());
 }
 
 }  // namespace
@@ -93,14 +34,8 @@ void Judge::Run(const Dialogue_Input& input, Judgement& out) {
       continue;
     }
     Variant_.Restart();
-    v.Run = Facts_Of(Run_Program(k, input, Variant_), Variant_);
-    const Run_Facts& run = v.Run;
-    v.Output_Differs = ref.Cut() != run.Cut() || ref.Bytes != run.Bytes || !(ref.Output_Digest == run.Output_Digest);
-    v.Ending_Differs =
-        !ref.Cut() && !run.Cut() && (ref.End.Kind != run.End.Kind || ref.End.Exit_Status != run.End.Exit_Status);
-    v.Place_Differs = Options_.Strict && ref.End.Kind == Ending::Check_Error && run.End.Kind == Ending::Check_Error &&
-                      ref.End.Place != run.End.Place;
-    v.Agrees = !v.Output_Differs && !v.Ending_Differs && !v.Place_Differs;
+    const Run_Facts run = Facts_Of(Run_Program(k, input, Variant_), Variant_);
+    v = Verdict_Of(ref, run, run.Output_Digest == ref.Output_Digest, Options_.Strict);
     if (v.Output_Differs && Options_.Find_Differences) {
       v.First = First_Difference(Reference_, Variant_);
       if (v.First.What == Difference::Kind::Beyond_Prefix) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "compare/engine/run_in_memory.hpp"
 #include "compare/judge.hpp"
-#include "compare/run_in_memory.hpp"
 
 namespace compare {
 

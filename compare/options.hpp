@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compare/report.hpp"
+#include "compare/engine/report.hpp"
 
 namespace compare {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "compare/engine/side_by_side.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
-#include "compare/side_by_side.hpp"
 
 namespace compare {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/engine/report.hpp"
 #include "compare/file_identity.hpp"
 #include "compare/judge.hpp"
-#include "compare/report.hpp"
 
 namespace compare {
 

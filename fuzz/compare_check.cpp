@@ -1,12 +1,14 @@
 // The "compare" fuzz target: quorvel-compare's in-process runner and its
-// judgement, checked against the outputs themselves.
+// judgement, checked against the outputs themselves; and the judgement of
+// the web page's engine, which keeps the outputs whole, against the tool's.
 #include <algorithm>
 #include <string>
 
 #include "checks.hpp"
+#include "compare/engine/memory_judge.hpp"
+#include "compare/engine/run_in_memory.hpp"
 #include "compare/judge.hpp"
 #include "compare/output_record.hpp"
-#include "compare/run_in_memory.hpp"
 
 namespace fuzz {
 
@@ -36,17 +38,26 @@ struct Direct_Run {
   std::string Out;
 };
 
-std::string Line_Of(const std::string& text, std::uint64_t line) {
-  std::size_t start = 0;
-  for (std::uint64_t n = 1; n < line; ++n) start = text.find('\n', start) + 1;
+// The part of the line that holds position at shown for a difference there:
+// from the line's start, or from Shown_Before bytes before at, for at most
+// Shown_Line bytes.
+std::string Shown_Part(const std::string& text, std::size_t line_start, std::size_t at) {
+  std::size_t start = at - line_start > compare::Shown_Before ? at - compare::Shown_Before : line_start;
   std::size_t end = std::min(text.find('\n', start), text.size());
   return text.substr(start, std::min<std::size_t>(end - start, compare::Shown_Line));
+}
+
+bool Same(const compare::Difference& a, const compare::Difference& b) {
+  return a.What == b.What && a.Line == b.Line && a.Reference_Text == b.Reference_Text &&
+         a.Program_Text == b.Program_Text && a.Cut_Before == b.Cut_Before &&
+         a.Reference_Cut_After == b.Reference_Cut_After && a.Program_Cut_After == b.Program_Cut_After;
 }
 
 }  // namespace
 
 void Check_Compare(std::string_view bytes) {
   using compare::Ending;
+  using Kind = compare::Difference::Kind;
   Direct_Run runs[compare::Program_Count];
   compare::Dialogue_Input input;
   input.Bytes = bytes;
@@ -88,13 +99,15 @@ void Check_Compare(std::string_view bytes) {
         ref.Out.begin());
     const auto line_ends = static_cast<std::uint64_t>(
         std::count(ref.Out.begin(), ref.Out.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    using Kind = compare::Difference::Kind;
     switch (v.First.What) {
-      case Kind::Line:
-        if (v.First.Line != line_ends + 1 || v.First.Reference_Text != Line_Of(ref.Out, v.First.Line) ||
-            v.First.Program_Text != Line_Of(run.Out, v.First.Line))
+      case Kind::Line: {
+        const std::size_t line_start = at == 0 ? 0 : ref.Out.rfind('\n', at - 1) + 1;
+        if (v.First.Line != line_ends + 1 || v.First.Reference_Text != Shown_Part(ref.Out, line_start, at) ||
+            v.First.Program_Text != Shown_Part(run.Out, line_start, at) ||
+            v.First.Cut_Before != (at - line_start > compare::Shown_Before))
           Fail(bytes, who + "a first difference at the wrong line");
         break;
+      }
       case Kind::Output_Ends:
       case Kind::Output_Goes_On:
         if (v.First.Line != line_ends || (at != ref.Out.size() && at != run.Out.size()) ||
@@ -108,6 +121,20 @@ void Check_Compare(std::string_view bytes) {
         if (ref.Out != run.Out) Fail(bytes, who + "outputs that differ without a first difference");
         break;
     }
+  }
+
+  compare::Memory_Judge memory({Max_Rows, false, true});
+  static compare::Judgement m;
+  memory.Run(input, m);
+  if (m.Reference_Table != j.Reference_Table) Fail(bytes, "the engines disagree on the reference's table");
+  for (int k = 0; k < compare::Program_Count; ++k) {
+    const compare::Verdict &a = j.Programs[k], &b = m.Programs[k];
+    const std::string who = std::string(compare::Program_Name(k)) + ": ";
+    if (a.Agrees != b.Agrees || a.Output_Differs != b.Output_Differs || a.Ending_Differs != b.Ending_Differs ||
+        a.Run.End.Kind != b.Run.End.Kind || a.Run.End.Place != b.Run.End.Place || a.Run.Bytes != b.Run.Bytes)
+      Fail(bytes, who + "the engine that keeps whole outputs judges otherwise");
+    if (a.First.What != Kind::Beyond_Prefix && !Same(a.First, b.First))
+      Fail(bytes, who + "the engine that keeps whole outputs finds another first difference");
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "compare/judge.hpp"
+#include "compare/engine/judgement.hpp"
 
 namespace compare {
 

@@ -1,4 +1,4 @@
-#include "compare/report.hpp"
+#include "compare/engine/report.hpp"
 
 #include <cstdio>
 

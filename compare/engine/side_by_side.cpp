@@ -1,10 +1,10 @@
-#include "compare/side_by_side.hpp"
+#include "compare/engine/side_by_side.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "compare/output_record.hpp"
-#include "compare/report.hpp"
+#include "compare/engine/report.hpp"
+#include "compare/engine/row_limit.hpp"
 
 namespace compare {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "compare/judge.hpp"
-#include "compare/run_in_memory.hpp"
+#include "compare/engine/judgement.hpp"
+#include "compare/engine/run_in_memory.hpp"
 
 namespace compare {
 

@@ -1,4 +1,4 @@
-#include "compare/run_in_memory.hpp"
+#include "compare/engine/run_in_memory.hpp"
 
 #include <unistd.h>
 
