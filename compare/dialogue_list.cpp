@@ -286,42 +286,4 @@ std::vector<std::string> Dialogue_List::Changed_Folders() const {
   return changed;
 }
 
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c != '\\' || i + 1 == text.size()) {
-      out += c;
-      continue;
-    }
-    char e = text[++i];
-    switch (e) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '0': out += '\0'; break;
-      case '\\': out += '\\'; break;
-      case 'x': {
-        auto hex = [](char h) {
-          if (h >= '0' && h <= '9') return h - '0';
-          if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-          if (h >= 'A' && h <= 'F') return h - 'A' + 10;
-          return -1;
-        };
-        int hi = i + 1 < text.size() ? hex(text[i + 1]) : -1;
-        int lo = i + 2 < text.size() ? hex(text[i + 2]) : -1;
-        if (hi < 0 || lo < 0) {
-          out += "\\x";
-        } else {
-          out += static_cast<char>(hi * 16 + lo);
-          i += 2;
-        }
-        break;
-      }
-      default: out += '\\'; out += e;
-    }
-  }
-  return out;
-}
-
 }  // namespace compare

@@ -84,7 +84,4 @@ class Dialogue_List {
   int Texts_ = 0;
 };
 
-// Resolves the escapes of an inline dialogue: \n \t \r \\ \0 and \xHH.
-std::string Unescape(std::string_view text);
-
 }  // namespace compare

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/engine/shown_text.hpp"
 #include "compare/options.hpp"
 #include "compare/record_writer.hpp"
 #include "compare/session.hpp"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/engine/shown_text.hpp"
 
 namespace compare {
 

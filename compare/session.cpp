@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "compare/engine/shown_text.hpp"
 #include "compare/engine/side_by_side.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
@@ -159,7 +160,8 @@ void Session::Show(const Dialogue_Item& item, std::uint32_t programs, Message& m
 void Session::Diff(const Dialogue_Item& item, int program, Message& m) {
   std::string view;
   Judge_Dialogue(item, m, {}, [&](const Dialogue_Input& input) {
-    Side_By_Side(item.Name, input, Judgement_, program, Options_.Max_Rows, view);
+    Side_By_Side(item.Name, View_Of(input, Judgement_, program, Options_.Max_Rows), Judgement_, program,
+                 Options_.Max_Rows, view);
   });
   if (m.Dialogue) m.Out += view;
 }

@@ -6,6 +6,7 @@
 
 #include "checks.hpp"
 #include "compare/engine/memory_judge.hpp"
+#include "compare/engine/output_text.hpp"
 #include "compare/engine/run_in_memory.hpp"
 #include "compare/judge.hpp"
 #include "compare/output_record.hpp"
@@ -17,21 +18,6 @@ namespace {
 // Low enough to cut often, high enough for outputs past the kept prefix,
 // whose first difference is found by running two programs side by side.
 constexpr std::uint64_t Max_Rows = 2000;
-
-// Keeps a whole output, under the tool's own row limit.
-class Whole_Output final : public compare::Output_Watcher {
- public:
-  Whole_Output() : Limit_(Max_Rows) {}
-  void Take(std::string_view bytes) override {
-    bytes = bytes.substr(0, Limit_.Allowed(bytes));
-    Text.append(bytes);
-    if (Limit_.Cut()) throw compare::Run_Cut{};
-  }
-  std::string Text;
-
- private:
-  compare::Row_Limit Limit_;
-};
 
 struct Direct_Run {
   compare::Run_Ending End;
@@ -62,9 +48,8 @@ void Check_Compare(std::string_view bytes) {
   compare::Dialogue_Input input;
   input.Bytes = bytes;
   for (int k = 0; k < compare::Program_Count; ++k) {
-    Whole_Output out;
+    compare::Output_Text out(runs[k].Out, Max_Rows);
     runs[k].End = compare::Run_Program(k, input, out);
-    runs[k].Out = std::move(out.Text);
     const Ending e = runs[k].End.Kind;
     const auto* d = Find_Deliverable(compare::Program_Name(k));
     if (d == nullptr) Fail(bytes, "no deliverable named " + std::string(compare::Program_Name(k)));

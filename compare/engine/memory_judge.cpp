@@ -1,26 +1,8 @@
 #include "compare/engine/memory_judge.hpp"
 
-#include "compare/engine/row_limit.hpp"
+#include "compare/engine/output_text.hpp"
 
 namespace compare {
-
-namespace {
-
-class Output_Text final : public Output_Watcher {
- public:
-  Output_Text(std::string& text, std::uint64_t max_rows) : Text_(text), Limit_(max_rows) {}
-  void Take(std::string_view bytes) override {
-    Text_.append(bytes.substr(0, Limit_.Allowed(bytes)));
-    if (Limit_.Cut()) throw Run_Cut{};
-  }
-  bool In_Table() const { return Limit_.In_Table(); }
-
- private:
-  std::string& Text_;
-  Row_Limit Limit_;
-};
-
-}  // namespace
 
 Run_Ending Run_Into(int program, const Dialogue_Input& input, std::uint64_t max_rows, std::string& output,
                     bool* in_table) {

@@ -1,26 +1,10 @@
 #include "compare/engine/report.hpp"
 
-#include <cstdio>
+#include "compare/engine/shown_text.hpp"
 
 namespace compare {
 
 namespace {
-
-std::size_t Utf8_Length(std::string_view s, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-  if (n == 0 || c > 0xF4 || i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-  // Overlong forms, surrogates, beyond U+10FFFF; and the C1 controls,
-  // which a terminal may act on.
-  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90) ||
-      (c == 0xC2 && c1 < 0xA0))
-    return 0;
-  return n;
-}
 
 void Append_Number(std::string& out, std::uint64_t n) { out += std::to_string(n); }
 
@@ -177,19 +161,9 @@ void Csv_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
   }
 }
 
-// text: already as shown.
-void Json_Shown(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
-}
-
 void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
   out += "{\"dialogue\":";
-  Json_Shown(out, Shown(name));
+  Json_String(out, Shown(name));
   out += ",\"runs\":[";
   for (int k = 0; k < Program_Count; ++k) {
     const Verdict& v = j.Programs[k];
@@ -221,9 +195,9 @@ void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) 
       }
       if (v.First.What == Difference::Kind::Line) {
         out += ",\"reference_text\":";
-        Json_Shown(out, Shown_Line_Text(v.First, v.First.Reference_Text, v.First.Reference_Cut_After));
+        Json_String(out, Shown_Line_Text(v.First, v.First.Reference_Text, v.First.Reference_Cut_After));
         out += ",\"program_text\":";
-        Json_Shown(out, Shown_Line_Text(v.First, v.First.Program_Text, v.First.Program_Cut_After));
+        Json_String(out, Shown_Line_Text(v.First, v.First.Program_Text, v.First.Program_Cut_After));
       }
       out += '}';
     }
@@ -329,50 +303,6 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out)
              "}}\n";
       break;
   }
-}
-
-std::size_t Display_Width(std::string_view shown) {
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < shown.size();) {
-    unsigned char c = static_cast<unsigned char>(shown[i]);
-    std::size_t n = c < 0x80 ? 1 : Utf8_Length(shown, i);
-    if (n == 0) n = 1;
-    char32_t u = c < 0x80 ? c : c < 0xE0 ? c & 0x1F : c < 0xF0 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(shown[i + k]) & 0x3F);
-    i += n;
-    // Combining marks take no column; the wide scripts two.
-    if ((u >= 0x300 && u < 0x370) || (u >= 0x200B && u <= 0x200F) || (u >= 0xFE00 && u <= 0xFE0F)) continue;
-    const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
-                      (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
-                      (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x1F300 && u <= 0x1F64F) ||
-                      (u >= 0x1F900 && u <= 0x1F9FF) || (u >= 0x20000 && u <= 0x3FFFD);
-    width += wide ? 2 : 1;
-  }
-  return width;
-}
-
-std::string Shown(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c == '\\') {
-      out += "\\\\";
-      ++i;
-    } else if (std::size_t n = c >= 0x80 ? Utf8_Length(bytes, i) : 0; n > 0) {
-      out.append(bytes.substr(i, n));
-      i += n;
-    } else {
-      char esc[5];
-      std::snprintf(esc, sizeof esc, "\\x%02x", c);
-      out += esc;
-      ++i;
-    }
-  }
-  return out;
 }
 
 }  // namespace compare

@@ -41,16 +41,6 @@ void Report_Summary(const Report_Options& options, const Summary& s, std::string
 // Bits of the variants a judgement tells apart.
 std::uint32_t Told_Apart(const Judgement& j);
 
-// Bytes as shown: printable ASCII and valid UTF-8 (but the C1 controls) as
-// they are, a backslash as \\, anything else as \xHH.
-std::string Shown(std::string_view bytes);
-
-// The columns a shown text takes in a terminal.
-std::size_t Display_Width(std::string_view shown);
-
-// Marks where a line of output was cut for showing.
-inline constexpr const char* Ellipsis = "\u2026";
-
 // Whether the reference stopped before its table.
 bool Reference_Failed_Early(const Judgement& j);
 

@@ -70,7 +70,9 @@ Run_Ending Run_Program(int program, const Dialogue_Input& input, Output_Watcher&
   console::Discard_Output();
   Current_Watcher = &watcher;
   console::Attach_Output(&Hand_To_Watcher);
-  if (input.Fd >= 0) {
+  if (input.Source != nullptr) {
+    console::Attach_Input(input.Source);
+  } else if (input.Fd >= 0) {
     Input_Fd = input.Fd;
     Input_Offset = input.Start;
     console::Attach_Input(&Read_Input);

@@ -42,11 +42,13 @@ struct Run_Cut {};
 
 // A dialogue: bytes in memory, or an open file (Fd >= 0) read from Start
 // by each run, at an offset of the run's own (pread), so that runs in
-// several processes can share the descriptor.
+// several processes can share the descriptor, or a function that fills
+// the input buffer (Source), which may throw Input_Error.
 struct Dialogue_Input {
   std::string_view Bytes;
   int Fd = -1;
   std::int64_t Start = 0;
+  std::size_t (*Source)(char* buffer, std::size_t room) = nullptr;
 };
 
 Run_Ending Run_Program(int program, const Dialogue_Input& input, Output_Watcher& watcher);

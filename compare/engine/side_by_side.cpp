@@ -5,18 +5,11 @@
 
 #include "compare/engine/report.hpp"
 #include "compare/engine/row_limit.hpp"
+#include "compare/engine/shown_text.hpp"
 
 namespace compare {
 
 namespace {
-
-// The most of a line kept for the view.
-constexpr std::size_t Kept_Line = 4096;
-
-struct Line {
-  std::string Text;
-  bool Cut = false;  // longer than Kept_Line
-};
 
 // Keeps the lines From to To (counted from 1) of an output, under the row
 // limit, and stops the run after them.
@@ -30,7 +23,7 @@ class Line_Window final : public Output_Watcher {
       std::size_t end = std::min(bytes.find('\n'), bytes.size());
       if (Number_ >= From_) {
         if (Lines_.size() < Number_ - From_ + 1) Lines_.emplace_back();
-        Line& line = Lines_.back();
+        View_Line& line = Lines_.back();
         std::size_t take = std::min(end, Kept_Line - line.Text.size());
         line.Text.append(bytes.substr(0, take));
         line.Cut = line.Cut || take < end;
@@ -43,7 +36,7 @@ class Line_Window final : public Output_Watcher {
   }
 
   // Line n, or none when the output ended before it.
-  const Line* At(std::uint64_t n) const {
+  const View_Line* At(std::uint64_t n) const {
     if (n < From_ || n - From_ >= Lines_.size()) return nullptr;
     return &Lines_[n - From_];
   }
@@ -52,18 +45,18 @@ class Line_Window final : public Output_Watcher {
   std::uint64_t From_, To_;
   std::uint64_t Number_ = 1;  // of the line being written
   Row_Limit Limit_;
-  std::vector<Line> Lines_;
+  std::vector<View_Line> Lines_;
 };
 
 // The part of a line from column shift that fits a side, as shown.
-std::string Fit(const Line* line, std::size_t shift) {
-  if (line == nullptr) return "";
-  std::string_view text = line->Text;
+std::string Fit(const View_Line& line, std::size_t shift) {
+  if (!line.Present) return "";
+  std::string_view text = line.Text;
   std::string shown = shift > 0 ? Ellipsis : "";
   std::size_t room = Side_Width - (shift > 0 ? 1 : 0);
   std::string_view part = shift < text.size() ? text.substr(shift) : std::string_view{};
   std::string body = Shown(part.substr(0, room + 1));
-  bool longer = Display_Width(body) > room || line->Cut;
+  bool longer = Display_Width(body) > room || line.Cut;
   if (longer) body = Shown(part.substr(0, room - 1));
   shown += body;
   if (longer) shown += Ellipsis;
@@ -97,49 +90,68 @@ std::string Ends(const Run_Ending& e, std::uint64_t max_rows) {
 
 }  // namespace
 
-void Side_By_Side(std::string_view name, const Dialogue_Input& input, const Judgement& j, int program,
-                  std::uint64_t max_rows, std::string& out) {
+Side_View View_Of(const Dialogue_Input& input, const Judgement& j, int program, std::uint64_t max_rows) {
   const Verdict& v = j.Programs[program];
-  const int reference = Reference_Program();
+  Side_View view;
+  if (!v.Output_Differs) return view;
+  view.Same_Output = false;
+  // The first line that differs, or that only one output has.
+  const Difference& d = v.First;
+  view.Focus = d.What == Difference::Kind::Line ? d.Line : d.Line + 1;
+  view.From = view.Focus > Context_Lines ? view.Focus - Context_Lines : 1;
+  const std::uint64_t to = view.Focus + Context_Lines;
+  Line_Window ref(view.From, to, max_rows), var(view.From, to, max_rows);
+  Run_Program(Reference_Program(), input, ref);
+  Run_Program(program, input, var);
+  for (std::uint64_t n = view.From; n <= to; ++n) {
+    if (ref.At(n) == nullptr && var.At(n) == nullptr && n > view.Focus) break;
+    view.Lines.push_back(
+        {ref.At(n) != nullptr ? *ref.At(n) : View_Line{}, var.At(n) != nullptr ? *var.At(n) : View_Line{}});
+    view.Lines.back()[0].Present = ref.At(n) != nullptr;
+    view.Lines.back()[1].Present = var.At(n) != nullptr;
+  }
+  const View_Line* a = ref.At(view.Focus);
+  const View_Line* b = var.At(view.Focus);
+  if (a != nullptr && b != nullptr) {
+    // The part of each focus line between their common start and common end.
+    const std::string &x = a->Text, &y = b->Text;
+    const std::size_t common = std::min(x.size(), y.size());
+    std::size_t start = 0;
+    while (start < common && x[start] == y[start]) ++start;
+    std::size_t tail = 0;
+    while (tail < common - start && x[x.size() - 1 - tail] == y[y.size() - 1 - tail]) ++tail;
+    view.Both_At_Focus = true;
+    view.Column = start;
+    view.Reference_Differs_To = x.size() - tail;
+    view.Program_Differs_To = y.size() - tail;
+  }
+  return view;
+}
+
+void Side_By_Side(std::string_view name, const Side_View& view, const Judgement& j, int program, std::uint64_t max_rows,
+                  std::string& out) {
+  const Verdict& v = j.Programs[program];
   out += "==> " + Shown(name) + " <==\n";
-  std::string left = std::string(Program_Code(reference)) + " (reference)";
+  std::string left = std::string(Program_Code(Reference_Program())) + " (reference)";
   std::string right(Program_Code(program));
-  if (!v.Output_Differs) {
+  if (view.Same_Output) {
     Row(out, "        ", left, right);
     Row(out, "  out   ", "the same output", "the same output");
   } else {
-    // The first line that differs, or that only one output has.
-    const Difference& d = v.First;
-    const std::uint64_t focus = d.What == Difference::Kind::Line ? d.Line : d.Line + 1;
-    const std::uint64_t from = focus > Context_Lines ? focus - Context_Lines : 1;
-    const std::uint64_t to = focus + Context_Lines;
-    Line_Window ref(from, to, max_rows), var(from, to, max_rows);
-    Run_Program(reference, input, ref);
-    Run_Program(program, input, var);
-    // Where the focus lines part, and the columns shown from there.
-    std::size_t column = 0;
-    const Line* a = ref.At(focus);
-    const Line* b = var.At(focus);
-    if (a != nullptr && b != nullptr) {
-      column = static_cast<std::size_t>(
-          std::mismatch(a->Text.begin(),
-                        a->Text.begin() + static_cast<std::ptrdiff_t>(std::min(a->Text.size(), b->Text.size())),
-                        b->Text.begin())
-              .first -
-          a->Text.begin());
-    }
+    const std::size_t column = view.Column;
     const std::size_t shift = column + 4 < Side_Width ? 0 : column - Side_Width / 2;
     Row(out, "  line  ", left, right);
-    for (std::uint64_t n = from; n <= to; ++n) {
-      if (ref.At(n) == nullptr && var.At(n) == nullptr && n > focus) break;
+    std::uint64_t n = view.From;
+    for (const auto& line : view.Lines) {
       // Only the line where the outputs part is shown from the shift.
-      const std::size_t from_column = n == focus ? shift : 0;
-      Row(out, Number_Lead(n == focus ? '>' : ' ', n), Fit(ref.At(n), from_column), Fit(var.At(n), from_column));
-      if (n == focus && a != nullptr && b != nullptr) {
+      const std::size_t from_column = n == view.Focus ? shift : 0;
+      Row(out, Number_Lead(n == view.Focus ? '>' : ' ', n), Fit(line[0], from_column), Fit(line[1], from_column));
+      if (n == view.Focus && view.Both_At_Focus) {
         std::string caret(column - shift + (shift > 0 ? 1 : 0), ' ');
         caret += '^';
         Row(out, "        ", caret, caret);
       }
+      ++n;
     }
   }
   Row(out, "  ends  ", Ends(j.Reference.End, max_rows), Ends(v.Run.End, max_rows));

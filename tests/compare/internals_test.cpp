@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/engine/report.hpp"
+#include "compare/engine/run_in_memory.hpp"
+#include "compare/engine/shown_text.hpp"
 #include "compare/output_record.hpp"
-#include "compare/report.hpp"
-#include "compare/run_in_memory.hpp"
 
 namespace {
 

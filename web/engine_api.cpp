@@ -1,0 +1,181 @@
+// The engine of the page, as the functions a Web Worker calls: each takes
+// bytes or text and gives back JSON (or bytes) that stays valid until the
+// next call. The page shows what these return; it judges nothing itself.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "compare/engine/judgement.hpp"
+#include "compare/engine/memory_judge.hpp"
+#include "compare/engine/report.hpp"
+#include "compare/engine/shown_text.hpp"
+#include "compare/engine/side_by_side.hpp"
+#include "compare/engine/transcript.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#define QV_EXPORT extern "C" EMSCRIPTEN_KEEPALIVE
+#else
+#define QV_EXPORT extern "C"
+#endif
+
+namespace {
+
+std::string Result;
+
+const char* Give(std::string text) {
+  Result = std::move(text);
+  return Result.c_str();
+}
+
+std::string_view Bytes_Of(const char* data, int length) {
+  return {data, length > 0 ? static_cast<std::size_t>(length) : 0};
+}
+
+void Field(std::string& out, std::string_view name, std::string_view shown) {
+  out += '"';
+  out += name;
+  out += "\":";
+  compare::Json_String(out, shown);
+}
+
+std::string Ending_Json(const compare::Run_Ending& e) {
+  std::string out = "{";
+  Field(out, "ending", compare::Ending_Name(e.Kind));
+  out += ",\"place\":" + (e.Kind == compare::Ending::Check_Error ? std::to_string(e.Place) : std::string("null"));
+  out += ",\"exit_status\":" + (e.Exit_Status >= 0 ? std::to_string(e.Exit_Status) : std::string("null")) + "}";
+  return out;
+}
+
+compare::Judgement Judged;
+
+void Judge(std::string_view dialogue, std::uint64_t max_rows, bool strict) {
+  compare::Memory_Judge judge({max_rows, strict, true});
+  compare::Dialogue_Input input;
+  input.Bytes = dialogue;
+  judge.Run(input, Judged);
+}
+
+}  // namespace
+
+// The sixteen programs: {"reference":"0100","programs":[{"code":..,"name":..},..]}.
+QV_EXPORT const char* qv_programs() {
+  std::string out =
+      "{\"reference\":\"" + std::string(compare::Program_Code(compare::Reference_Program())) + "\",\"programs\":[";
+  for (int k = 0; k < compare::Program_Count; ++k) {
+    out += k > 0 ? ",{" : "{";
+    Field(out, "code", compare::Program_Code(k));
+    out += ',';
+    Field(out, "name", compare::Program_Name(k));
+    out += '}';
+  }
+  return Give(out + "]}");
+}
+
+// A dialogue judged as quorvel-compare --format json judges it: its record
+// (the name "dialogue"), the variants it tells apart, and the reference's
+// run as a terminal shows it.
+QV_EXPORT const char* qv_judge(const char* data, int length, double max_rows, int strict) {
+  const std::string_view dialogue = Bytes_Of(data, length);
+  const auto rows = static_cast<std::uint64_t>(max_rows);
+  Judge(dialogue, rows, strict != 0);
+  compare::Report_Options o;
+  o.Form = compare::Format::Json;
+  o.Strict = strict != 0;
+  o.Max_Rows = rows;
+  std::string record;
+  compare::Report_Dialogue(o, "dialogue", Judged, record);
+  while (!record.empty() && record.back() == '\n') record.pop_back();
+  std::string out = "{\"record\":" + record + ",\"told_apart\":[";
+  const std::uint32_t told = compare::Told_Apart(Judged);
+  bool first = true;
+  for (int k = 0; k < compare::Program_Count; ++k) {
+    if (((told >> k) & 1U) == 0) continue;
+    out += first ? "\"" : ",\"";
+    out += compare::Program_Code(k);
+    out += '"';
+    first = false;
+  }
+  const compare::Transcript t = compare::Transcript_Of(compare::Reference_Program(), dialogue, rows);
+  out += "],\"reference\":{\"transcript\":[";
+  for (std::size_t i = 0; i < t.Pieces.size(); ++i) {
+    out += i > 0 ? ",{" : "{";
+    Field(out, t.Pieces[i].Typed ? "in" : "out", compare::Shown_Lines(t.Pieces[i].Text));
+    out += '}';
+  }
+  out += ']';
+  out += ",\"end\":" + Ending_Json(t.End) + ",\"table\":" + (t.Table ? "true" : "false") +
+         ",\"failed_before_table\":" + (compare::Reference_Failed_Early(Judged) ? "true" : "false") + "}}";
+  return Give(out);
+}
+
+// The reference and one program side by side around the first place where
+// their outputs part (after qv_judge of the same dialogue and limits).
+QV_EXPORT const char* qv_view(const char* data, int length, int program, double max_rows) {
+  if (program < 0 || program >= compare::Program_Count) return Give("null");
+  compare::Dialogue_Input input;
+  input.Bytes = Bytes_Of(data, length);
+  const auto rows = static_cast<std::uint64_t>(max_rows);
+  const compare::Side_View view = compare::View_Of(input, Judged, program, rows);
+  std::string out = "{\"same_output\":" + std::string(view.Same_Output ? "true" : "false") +
+                    ",\"from\":" + std::to_string(view.From) + ",\"focus\":" + std::to_string(view.Focus) +
+                    ",\"lines\":[";
+  bool first = true;
+  for (const auto& line : view.Lines) {
+    out += first ? "[" : ",[";
+    for (int side = 0; side < 2; ++side) {
+      if (side > 0) out += ',';
+      if (!line[side].Present) {
+        out += "null";
+        continue;
+      }
+      out += '{';
+      Field(out, "text", compare::Shown(line[side].Text));
+      out += std::string(",\"cut\":") + (line[side].Cut ? "true" : "false") + "}";
+    }
+    out += ']';
+    first = false;
+  }
+  out += "],\"parting\":";
+  if (view.Both_At_Focus) {
+    // Columns of the shown texts: the outputs are ASCII, so bytes are
+    // columns up to the first byte shown otherwise.
+    out += "{\"column\":" + std::to_string(view.Column) +
+           ",\"reference_to\":" + std::to_string(view.Reference_Differs_To) +
+           ",\"program_to\":" + std::to_string(view.Program_Differs_To) + "}";
+  } else {
+    out += "null";
+  }
+  out += ",\"reference_end\":" + Ending_Json(Judged.Reference.End) +
+         ",\"program_end\":" + Ending_Json(Judged.Programs[program].Run.End) + "}";
+  return Give(out);
+}
+
+// A dialogue's bytes as text to edit (line ends and tabs kept, other bytes
+// that are not printable UTF-8 as \xHH, a backslash as \\).
+QV_EXPORT const char* qv_editable(const char* data, int length) {
+  return Give(compare::Shown_Lines(Bytes_Of(data, length)));
+}
+
+// The bytes of an edited text (its escapes resolved); qv_length gives
+// their number.
+QV_EXPORT const char* qv_bytes(const char* data, int length) { return Give(compare::Unescape(Bytes_Of(data, length))); }
+
+QV_EXPORT int qv_length() { return static_cast<int>(Result.size()); }
+
+namespace {
+compare::Run_Ending Last_Run;
+}  // namespace
+
+// One program's whole output on a dialogue (bytes; qv_length gives their
+// number), under the row limit (0: none); qv_ending tells how it ended.
+QV_EXPORT const char* qv_run(const char* data, int length, int program, double max_rows) {
+  if (program < 0 || program >= compare::Program_Count) return Give("");
+  compare::Dialogue_Input input;
+  input.Bytes = Bytes_Of(data, length);
+  std::string output;
+  Last_Run = compare::Run_Into(program, input, static_cast<std::uint64_t>(max_rows), output);
+  return Give(std::move(output));
+}
+
+QV_EXPORT const char* qv_ending() { return Give(Ending_Json(Last_Run)); }

@@ -1,0 +1,38 @@
+// The engine in a Web Worker: the page posts {id, op, ...} and gets back
+// {id, result} (or {id, error}); every verdict comes from the engine.
+"use strict";
+let engine = null;
+const ready = QuorvelEngine().then((m) => { engine = m; });
+
+function withBytes(bytes, call) {
+  const p = engine._malloc(Math.max(bytes.length, 1));
+  engine.HEAPU8.set(bytes, p);
+  try { return call(p, bytes.length); } finally { engine._free(p); }
+}
+const utf8 = new TextEncoder();
+const json = (ptr) => JSON.parse(engine.UTF8ToString(ptr));
+const text = (ptr) => engine.UTF8ToString(ptr);
+const bytesOf = (ptr) => engine.HEAPU8.slice(ptr, ptr + engine._qv_length());
+
+const ops = {
+  programs: () => json(engine._qv_programs()),
+  judge: (m) => withBytes(m.bytes, (p, n) => json(engine._qv_judge(p, n, m.maxRows, m.strict ? 1 : 0))),
+  judgeAll: (m) => m.dialogues.map((b) => withBytes(b, (p, n) => json(engine._qv_judge(p, n, m.maxRows, m.strict ? 1 : 0)))),
+  view: (m) => withBytes(m.bytes, (p, n) => {
+    engine._qv_judge(p, n, m.maxRows, m.strict ? 1 : 0);
+    return json(engine._qv_view(p, n, m.program, m.maxRows));
+  }),
+  editable: (m) => withBytes(m.bytes, (p, n) => text(engine._qv_editable(p, n))),
+  bytes: (m) => withBytes(utf8.encode(m.text), (p, n) => bytesOf(engine._qv_bytes(p, n))),
+  analyse: (m) => withBytes(utf8.encode(m.suite), (p, n) => engine._qv_analyse ? json(engine._qv_analyse(p, n)) : null),
+};
+
+onmessage = async (e) => {
+  await ready;
+  const m = e.data;
+  try {
+    postMessage({ id: m.id, result: ops[m.op](m) });
+  } catch (err) {
+    postMessage({ id: m.id, error: String(err) });
+  }
+};
