@@ -11,6 +11,7 @@
 
 #include "compare/dialogue_list.hpp"
 #include "compare/engine/shown_text.hpp"
+#include "compare/html_report.hpp"
 #include "compare/options.hpp"
 #include "compare/record_writer.hpp"
 #include "compare/session.hpp"
@@ -70,12 +71,22 @@ int Run(int argc, char** argv) {
   list.Read_Streams();
   o.Report.Name_Width = std::clamp<std::size_t>(list.Widest_Name(&Display_Width), 8, 48);
 
+  Html_Page page;
+  if (o.Html) {
+    std::string error;
+    if (!page.Load(argv[0], error)) {
+      Say(Trouble_Line(error));
+      return 2;
+    }
+  }
   Summary summary;
   std::string record;
   Report_Head(o.Report, record);
+  if (o.Html) record = std::string(page.Before()) + Html_Head(record);
   if (!Write_Record(record)) return Cannot_Write();
   if (o.Show) o.Report.Explain = true;  // each dialogue's record under its outputs
   Session session(o.Report, o.Diff_Program >= 0);
+  if (o.Html) session.Write_Html_Entries();
   Deliver deliver = [&](const Message& m) {
     if (m.Trouble) {
       Say(m.Err);
@@ -116,6 +127,7 @@ int Run(int argc, char** argv) {
   }
   record.clear();
   Report_Summary(o.Report, summary, record);
+  if (o.Html) record = Html_Summary(record) + std::string(page.After());
   if (!Write_Record(record) || !Flush_Records()) return Cannot_Write();
   return summary.Exit_Status();
 }

@@ -22,7 +22,8 @@ const char* const Usage_Text =
     "                        their first difference\n"
     "      --show[=CODES]    print the output of every program, or of the programs\n"
     "                        CODES (codes joined by commas, as 0100,1101)\n"
-    "  -f, --format FORMAT   text (default), csv or json (one JSON object a line)\n"
+    "  -f, --format FORMAT   text (default), csv, json (one JSON object a line) or\n"
+    "                        html (the web page with the results and dialogues)\n"
     "  -m, --max-rows N      cut a run after N rows (default 200000; 0: no limit)\n"
     "      --strict          a Check_Error must also name the same place\n"
     "  -j, --jobs N          worker processes (default: one per processor)\n"
@@ -220,8 +221,11 @@ class Parser {
           O_.Report.Form = Format::Csv;
         } else if (value == "json") {
           O_.Report.Form = Format::Json;
+        } else if (value == "html") {
+          O_.Report.Form = Format::Json;
+          O_.Html = true;
         } else {
-          Error(shown + ": '" + std::string(value) + "' is not text, csv or json");
+          Error(shown + ": '" + std::string(value) + "' is not text, csv, json or html");
         }
         break;
       case Id::Max_Rows:
@@ -269,7 +273,9 @@ Options Parse_Options(int argc, char** argv) {
   }
   if (!p.Failed() && o.Report.Form != Format::Text && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " writes text: it cannot go with --format " +
-                    (o.Report.Form == Format::Csv ? "csv" : "json");
+                    (o.Report.Form == Format::Csv ? "csv"
+                     : o.Html                     ? "html"
+                                                  : "json");
   }
   return o;
 }

@@ -22,6 +22,7 @@ struct Options {
   bool Show = false;
   std::uint32_t Show_Programs = 0;  // bit k: program k is shown
   int Diff_Program = -1;            // --diff CODE
+  bool Html = false;                // --format html: JSON records written into the page
   bool Help = false;
   bool Version = false;
   int Jobs = 0;  // 0: one per processor

@@ -9,6 +9,7 @@
 
 #include "compare/engine/shown_text.hpp"
 #include "compare/engine/side_by_side.hpp"
+#include "compare/html_report.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
 
@@ -112,17 +113,20 @@ void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& 
     if (before) before(input);
     Judge_.Run(input, Judgement_);
     if (after) after(input);
+    if (!Unchanged(item, m)) {
+      Close();
+      return;
+    }
+    m.Dialogue = true;
+    m.Told_Apart = Told_Apart(Judgement_);
+    m.Reference_Failed_Early = Reference_Failed_Early(Judgement_);
+    Report_Dialogue(Options_, item.Name, Judgement_, m.Out);
+    if (Html_) m.Out = Html_Entry(m.Out, input);
   } catch (...) {
     Close();
     throw;
   }
-  bool same = Unchanged(item, m);
   Close();
-  if (!same) return;
-  m.Dialogue = true;
-  m.Told_Apart = Told_Apart(Judgement_);
-  m.Reference_Failed_Early = Reference_Failed_Early(Judgement_);
-  Report_Dialogue(Options_, item.Name, Judgement_, m.Out);
 }
 
 void Session::Process(const Dialogue_Item& item, Message& m) { Judge_Dialogue(item, m, {}, {}); }

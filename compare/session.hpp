@@ -27,6 +27,9 @@ class Session {
   // find_differences: the first difference of each variant is looked for
   // even when the report does not show it.
   explicit Session(const Report_Options& options, bool find_differences = false);
+  // --format html: each record an entry of the page's results, with the
+  // dialogue's bytes.
+  void Write_Html_Entries() { Html_ = true; }
   // Judges a dialogue.
   void Process(const Dialogue_Item& item, Message& m);
   // --show: the outputs of the programs chosen (bit k: program k), through
@@ -48,6 +51,7 @@ class Session {
   Judge Judge_;
   Judgement Judgement_;
   int Open_Fd_ = -1;
+  bool Html_ = false;
   bool Watched_ = false;
   int Watched_Fd_ = -1;
   File_Identity Before_;

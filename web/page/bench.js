@@ -18,7 +18,8 @@ const el = (tag, attrs = {}, ...children) => {
 
 // --- The engine ------------------------------------------------------------
 const worker = new Worker(URL.createObjectURL(new Blob(
-  [$("engine-source").textContent, "\n", $("worker-source").textContent], { type: "text/javascript" })));
+  [$("engine-source").textContent, "\nconst QUORVEL_WASM = \"", $("engine-wasm").textContent.trim(), "\";\n",
+   $("worker-source").textContent], { type: "text/javascript" })));
 let nextId = 1;
 const waiting = new Map();
 worker.onmessage = (e) => {
@@ -80,7 +81,7 @@ function renderSuite() {
         if (e.key === "ArrowUp" && i > 0) { choose(i - 1); e.preventDefault(); }
         if (e.key === "Enter") $("editor").focus();
       },
-    }, el("span", {}, d.name), el("span", { class: "count" }, told + "/15"));
+    }, el("span", { class: "name", title: d.name }, d.name), el("span", { class: "count" }, told + "/" + state.variants.length));
     list.append(li);
   });
 }
@@ -133,14 +134,16 @@ function highlight(text, from, to) {
 
 async function renderDifference() {
   const box = $("difference");
-  box.replaceChildren();
   const d = state.suite[state.current];
   const code = state.chosen;
-  if (!d || !code || !d.result) return;
+  if (!d || !code || !d.result) {
+    box.replaceChildren(el("p", { class: "help" }, "Choose a variant above to see its output beside the reference's, around the first place where they part."));
+    return;
+  }
   const run = runOf(d.result, code);
   const view = await call("view", { bytes: d.bytes, program: state.variants.indexOf(code) >= 0 ? programIndex(code) : -1, ...settings() });
   if (!view || state.chosen !== code || state.suite[state.current] !== d) return;
-  const head = el("tr", {}, el("th", { scope: "col" }, "line"), el("th", { scope: "col" }, state.reference + " (reference)"), el("th", { scope: "col" }, code));
+  const head = el("tr", {}, el("th", { scope: "col", class: "num" }, "line"), el("th", { scope: "col" }, state.reference + " (reference)"), el("th", { scope: "col" }, code));
   const table = el("table", { class: "side", "aria-label": "The reference and " + code + " side by side" }, head);
   if (view.same_output) {
     table.append(el("tr", {}, el("td", { class: "num" }, ""), el("td", {}, "the same output"), el("td", {}, "the same output")));
@@ -159,30 +162,54 @@ async function renderDifference() {
   table.append(el("tr", { class: "ends" }, el("td", { class: "num" }, "ends"),
     el("td", {}, "quorvel_" + state.reference + ": " + endingText(view.reference_end)),
     el("td", {}, "quorvel_" + code + ": " + endingText(view.program_end))));
-  box.append(el("h3", {}, code + ": " + (run.verdict === "told_apart" ? "told apart" : "agrees")), table);
+  box.replaceChildren(el("h3", {}, code + ": " + (run.verdict === "told_apart" ? "told apart" : "agrees")), table);
 }
 
-function renderMatrix() {
-  const table = $("matrix");
-  table.replaceChildren();
-  const rows = state.report ? state.report.records : state.suite.filter((d) => d.result).map((d) => ({ dialogue: d.name, runs: d.result.record.runs }));
-  table.append(el("tr", {}, el("th", { scope: "col", class: "name" }, "dialogue"), ...state.variants.map((c) => el("th", { scope: "col" }, c))));
-  let told = new Set();
-  for (const r of rows) {
-    const ref = r.runs.find((x) => x.program === state.reference);
-    const cells = state.variants.map((code) => {
-      const run = r.runs.find((x) => x.program === code);
-      const t = run.verdict === "told_apart";
-      if (t) told.add(code);
-      const cut = run.ending === "cut" || ref.ending === "cut";
-      return el("td", { class: t ? "told" : "agrees", title: code + ": " + (t ? "told apart" : "agrees") }, (t ? "x" : "·") + (cut ? "c" : ""));
-    });
-    table.append(el("tr", {}, el("th", { scope: "row", class: "name", title: r.dialogue }, r.dialogue), ...cells));
-  }
-  const missing = state.variants.filter((c) => !told.has(c));
-  $("told-apart").textContent = (state.report ? "Report of quorvel-compare: " : "") + "told apart " + told.size + " of " + state.variants.length +
-    (missing.length ? "; not told apart: " + missing.join(" ") : "");
+// The kill matrix: dialogues by variants. Only the rows in sight are in the
+// page, so that a report of many thousands of dialogues draws and scrolls
+// at once.
+const ROW = 22;
+let matrixRows = [];
+function matrixRow(r, index) {
+  const ref = r.runs.find((x) => x.program === state.reference);
+  const cells = state.variants.map((code) => {
+    const run = r.runs.find((x) => x.program === code);
+    const t = run.verdict === "told_apart";
+    const cut = run.ending === "cut" || ref.ending === "cut";
+    return el("td", { class: t ? "told" : "agrees", title: code + ": " + (t ? "told apart" : "agrees") }, (t ? "x" : "·") + (cut ? "c" : ""));
+  });
+  return el("tr", { "aria-rowindex": String(index + 2) }, el("th", { scope: "row", class: "name", title: r.dialogue }, r.dialogue), ...cells);
 }
+// The table stays in sight (sticky) over a space as tall as all its rows;
+// scrolling the space chooses the rows it shows.
+function drawMatrixRows() {
+  const box = $("matrix-scroll");
+  const shown = Math.ceil(box.clientHeight / ROW);
+  const first = Math.max(0, Math.min(Math.floor(box.scrollTop / ROW), matrixRows.length - shown + 1));
+  const last = Math.min(matrixRows.length, first + shown);
+  $("matrix-body").replaceChildren(...matrixRows.slice(first, last).map((r, i) => matrixRow(r, first + i)));
+}
+function renderMatrix() {
+  matrixRows = state.report ? state.report.records : state.suite.filter((d) => d.result).map((d) => ({ dialogue: d.name, runs: d.result.record.runs }));
+  const table = $("matrix");
+  table.setAttribute("aria-rowcount", String(matrixRows.length + 1));
+  table.replaceChildren(
+    el("thead", {}, el("tr", { "aria-rowindex": "1" }, el("th", { scope: "col", class: "name" }, "dialogue"), ...state.variants.map((c) => el("th", { scope: "col" }, c)))),
+    el("tbody", { id: "matrix-body" }));
+  $("matrix-space").style.height = matrixRows.length * ROW + "px";
+  drawMatrixRows();
+  const told = new Set();
+  for (const r of matrixRows) for (const run of r.runs) if (run.verdict === "told_apart") told.add(run.program);
+  const missing = state.variants.filter((c) => !told.has(c));
+  $("told-apart").textContent = (state.report ? "Report of quorvel-compare, " + matrixRows.length + " dialogues: " : "") +
+    "told apart " + told.size + " of " + state.variants.length + (missing.length ? "; not told apart: " + missing.join(" ") : "");
+}
+let drawPending = false;
+$("matrix-scroll").addEventListener("scroll", () => {
+  if (drawPending) return;
+  drawPending = true;
+  requestAnimationFrame(() => { drawPending = false; drawMatrixRows(); });
+});
 
 async function renderAnalysis() {
   const box = $("analysis");
@@ -363,15 +390,22 @@ setTheme(window.matchMedia && window.matchMedia("(prefers-color-scheme: dark)").
   state.reference = programs.reference;
   state.variants = programCodes.filter((c) => c !== state.reference);
   $("engine-state").textContent = "Engine ready: the sixteen programs as WebAssembly.";
+  // A page written by quorvel-compare --format html: its results and dialogues.
   const embedded = $("embedded").textContent.trim();
   let start = [];
   if (embedded && !embedded.startsWith("/*")) {
     const e = JSON.parse(embedded);
-    start = e.dialogues.map((d) => ({ name: d.name, bytes: fromB64(d.bytes) }));
-    state.maxRows = e.max_rows || state.maxRows;
-    state.strict = !!e.strict;
+    const entries = e.entries.filter(Boolean);
+    state.maxRows = e.head.max_rows || 2000000;
+    state.strict = !!e.head.strict;
     $("max-rows").value = state.maxRows;
     $("strict").checked = state.strict;
+    start = entries.filter((x) => x.bytes !== null).map((x) => ({ name: x.record.dialogue, bytes: fromB64(x.bytes) }));
+    const s = e.summary.summary;
+    $("report-note").textContent = "Written by quorvel-compare: " + s.dialogues + " dialogues, told apart " +
+      s.told_apart.length + " of " + (s.told_apart.length + s.not_told_apart.length) +
+      (s.troubles ? ", " + s.troubles + " troubles" : "") + ", exit status " + s.exit_status +
+      (start.length < entries.length ? "; " + (entries.length - start.length) + " dialogues too long to carry here" : "") + ".";
   }
   const linked = await suiteFromFragment();
   if (linked.length) start = linked;

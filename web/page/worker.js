@@ -2,7 +2,9 @@
 // {id, result} (or {id, error}); every verdict comes from the engine.
 "use strict";
 let engine = null;
-const ready = QuorvelEngine().then((m) => { engine = m; });
+// The WebAssembly is handed over as bytes: the engine fetches nothing.
+const wasmBinary = Uint8Array.from(atob(QUORVEL_WASM), (c) => c.charCodeAt(0));
+const ready = QuorvelEngine({ wasmBinary }).then((m) => { engine = m; });
 
 function withBytes(bytes, call) {
   const p = engine._malloc(Math.max(bytes.length, 1));
