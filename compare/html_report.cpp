@@ -106,9 +106,11 @@ bool Dialogue_Bytes(const Dialogue_Input& input, std::string& bytes) {
 bool Html_Page::Load(std::string_view program, std::string& error) {
   std::string tried;
   std::string places[3];
-  if (const char* env = std::getenv("QUORVEL_PAGE"); env != nullptr && *env != '\0') places[0] = env;
+  const char* env = std::getenv("QUORVEL_PAGE");
   const std::string own = Own_Folder(program);
-  if (!own.empty()) {
+  if (env != nullptr && *env != '\0') {
+    places[0] = env;  // that page and no other
+  } else if (!own.empty()) {
     places[1] = own + "/../share/quorvel/quorvel-bench.html";
     places[2] = own + "/../web/quorvel-bench.html";
   }

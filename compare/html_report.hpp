@@ -2,7 +2,8 @@
 // into it, one file that a teacher can send. The page's own script shows
 // them; this tool writes the page it finds, made by "make web": beside the
 // tool as installed (../share/quorvel/quorvel-bench.html), in the build
-// tree (../web/quorvel-bench.html), or where QUORVEL_PAGE says.
+// tree (../web/quorvel-bench.html), or only where QUORVEL_PAGE says when it
+// is set.
 #pragma once
 
 #include <string>

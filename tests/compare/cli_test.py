@@ -63,7 +63,7 @@ CASES = [
      [r"^quorvel-compare: --strict: takes no value$"]),
     ("a value to --explain", ["--explain=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --explain: takes no value$"]),
     ("bad format", ["--format", "xml", "-e", BASIC], b"", 2, "",
-     [r"^quorvel-compare: --format: 'xml' is not text, csv or json$"]),
+     [r"^quorvel-compare: --format: 'xml' is not text, csv, json or html$"]),
     ("bad row limit", ["--max-rows", "-5", "-e", BASIC], b"", 2, "", [r"--max-rows: '-5' is not a count of rows$"]),
     ("row limit without its value", ["-e", BASIC, "-m"], b"", 2, "", [r"^quorvel-compare: -m: needs a value$"]),
     ("bad jobs", ["-j", "0", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -j: '0' is not a number from 1 to 64$"]),
@@ -238,6 +238,35 @@ def check_names(tool):
     return problems
 
 
+def check_html(tool, repo):
+    """--format html writes the page it finds with the results and the
+    dialogues' bytes between its two halves, safe inside a <script>."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        page = os.path.join(tmp, "page.html")
+        with open(page, "w") as f:
+            f.write("<html><script type=\"application/json\">/*@EMBEDDED@*/</script></html>\n")
+        env = dict(os.environ, QUORVEL_PAGE=page)
+        status, out, err = run([tool, "-f", "html", "-e", r"10\n12\n0.3\n20\n\n", "-e", r"</script>\n"], cwd=repo, env=env)
+        text = out.decode()
+        before, _, rest = text.partition('<script type="application/json">')
+        data, _, after = rest.partition("</script>")
+        if status != 1 or err or before != "<html>" or after != "</html>\n":
+            problems.append("html: status %d, stderr %r, page %r" % (status, err, text[:200]))
+        else:
+            e = json.loads(data)
+            entries = [x for x in e["entries"] if x]
+            if [x["record"]["dialogue"] for x in entries] != ["-e 1", "-e 2"] or e["summary"]["summary"]["dialogues"] != 2:
+                problems.append("html: results %r" % data[:300])
+            elif [x["bytes"] for x in entries] != ["MTAKMTIKMC4zCjIwCgo=", "PC9zY3JpcHQ+Cg=="]:
+                problems.append("html: dialogues %r" % [x["bytes"] for x in entries])
+        status, out, err = run([tool, "-f", "html", "-e", "1"], cwd=repo,
+                               env=dict(os.environ, QUORVEL_PAGE=os.path.join(tmp, "none")))
+        if status != 2 or out or not err.startswith(b"quorvel-compare: --format html: no page quorvel-bench.html found"):
+            problems.append("html without a page: status %d, %r" % (status, err))
+    return problems
+
+
 def main():
     bin_dir, repo = os.path.abspath(sys.argv[1]), sys.argv[2]
     tool = os.path.join(bin_dir, "quorvel-compare")
@@ -261,9 +290,10 @@ def main():
             failures.append("%s (%s):\n  %s" % (name, " ".join(args), "\n  ".join(problems)))
     failures += check_json(tool, repo)
     failures += check_names(tool)
+    failures += check_html(tool, repo)
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 2, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 3, len(failures)))
     sys.exit(1 if failures else 0)
 
 
