@@ -73,15 +73,16 @@ QV_EXPORT const char* qv_programs() {
 }
 
 // A dialogue judged as quorvel-compare --format json judges it: its record
-// (the name "dialogue"), the variants it tells apart, and the reference's
-// run as a terminal shows it.
-QV_EXPORT const char* qv_judge(const char* data, int length, double max_rows, int strict) {
+// (the name "dialogue"), the variants it tells apart, how the reference
+// ended, and with flag 2 its run as a terminal shows it. Flag 1: strict.
+QV_EXPORT const char* qv_judge(const char* data, int length, double max_rows, int flags) {
   const std::string_view dialogue = Bytes_Of(data, length);
   const auto rows = static_cast<std::uint64_t>(max_rows);
-  Judge(dialogue, rows, strict != 0);
+  const bool strict = (flags & 1) != 0;
+  Judge(dialogue, rows, strict);
   compare::Report_Options o;
   o.Form = compare::Format::Json;
-  o.Strict = strict != 0;
+  o.Strict = strict;
   o.Max_Rows = rows;
   std::string record;
   compare::Report_Dialogue(o, "dialogue", Judged, record);
@@ -96,16 +97,20 @@ QV_EXPORT const char* qv_judge(const char* data, int length, double max_rows, in
     out += '"';
     first = false;
   }
-  const compare::Transcript t = compare::Transcript_Of(compare::Reference_Program(), dialogue, rows);
-  out += "],\"reference\":{\"transcript\":[";
-  for (std::size_t i = 0; i < t.Pieces.size(); ++i) {
-    out += i > 0 ? ",{" : "{";
-    Field(out, t.Pieces[i].Typed ? "in" : "out", compare::Shown_Lines(t.Pieces[i].Text));
-    out += '}';
+  out += "],\"reference\":{\"end\":" + Ending_Json(Judged.Reference.End) +
+         ",\"table\":" + (Judged.Reference_Table ? "true" : "false") +
+         ",\"failed_before_table\":" + (compare::Reference_Failed_Early(Judged) ? "true" : "false");
+  if ((flags & 2) != 0) {
+    out += ",\"transcript\":[";
+    const compare::Transcript t = compare::Transcript_Of(compare::Reference_Program(), dialogue, rows);
+    for (std::size_t i = 0; i < t.Pieces.size(); ++i) {
+      out += i > 0 ? ",{" : "{";
+      Field(out, t.Pieces[i].Typed ? "in" : "out", compare::Shown_Lines(t.Pieces[i].Text));
+      out += '}';
+    }
+    out += ']';
   }
-  out += ']';
-  out += ",\"end\":" + Ending_Json(t.End) + ",\"table\":" + (t.Table ? "true" : "false") +
-         ",\"failed_before_table\":" + (compare::Reference_Failed_Early(Judged) ? "true" : "false") + "}}";
+  out += "}}";
   return Give(out);
 }
 

@@ -145,7 +145,7 @@ def main():
     args = ap.parse_args()
     tool = os.path.join(args.bin_dir, "quorvel-compare")
     rng = random.Random(17)
-    examples = os.path.join(args.repo, "examples", "dialogues")
+    examples = os.path.abspath(os.path.join(args.repo, "examples", "dialogues"))
     dialogues = [open(os.path.join(examples, n), "rb").read() for n in sorted(os.listdir(examples))]
     dialogues += [compare_with_model.dialogue(rng) for _ in range(args.generated)]
     failures = []

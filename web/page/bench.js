@@ -56,8 +56,8 @@ async function judge(d) {
 async function addDialogue(name, bytes, select = true) {
   const d = { name, bytes, text: await call("editable", { bytes }), result: null };
   state.suite.push(d);
-  await judge(d);
-  if (select) choose(state.suite.length - 1); else render();
+  if (select) await judge(d); else d.result = (await call("judgeAll", { dialogues: [bytes], ...settings() }))[0];
+  if (select) await choose(state.suite.length - 1); else render();
   return d;
 }
 
@@ -101,7 +101,7 @@ function renderDialogue() {
     (ref.failed_before_table ? " — it stopped before its table, so only its dialogue is compared" :
      ref.end.ending === "complete" ? "" : ref.table ? " (after its table)" : "");
   let shown = 0;
-  for (const piece of ref.transcript) {
+  for (const piece of ref.transcript || []) {
     const typed = "in" in piece;
     let t = typed ? piece.in : piece.out;
     if (shown > 200000) { transcript.append("\n… (the rest of the output is not shown)\n"); break; }
@@ -170,33 +170,49 @@ async function renderDifference() {
 // at once.
 const ROW = 22;
 let matrixRows = [];
-function matrixRow(r, index) {
+// Fills a row (its name and fifteen cells) with a dialogue's results; the
+// rows are made once and filled anew as the matrix scrolls.
+function fillRow(row, r, index) {
+  row.setAttribute("aria-rowindex", String(index + 2));
   const ref = r.runs.find((x) => x.program === state.reference);
-  const cells = state.variants.map((code) => {
+  row.firstChild.textContent = r.dialogue;
+  row.firstChild.title = r.dialogue;
+  state.variants.forEach((code, i) => {
     const run = r.runs.find((x) => x.program === code);
     const t = run.verdict === "told_apart";
-    const cut = run.ending === "cut" || ref.ending === "cut";
-    return el("td", { class: t ? "told" : "agrees", title: code + ": " + (t ? "told apart" : "agrees") }, (t ? "x" : "·") + (cut ? "c" : ""));
+    const cell = row.children[i + 1];
+    cell.className = t ? "told" : "agrees";
+    cell.textContent = (t ? "x" : "·") + (run.ending === "cut" || ref.ending === "cut" ? "c" : "");
   });
-  return el("tr", { "aria-rowindex": String(index + 2) }, el("th", { scope: "row", class: "name", title: r.dialogue }, r.dialogue), ...cells);
 }
-// The table stays in sight (sticky) over a space as tall as all its rows;
-// scrolling the space chooses the rows it shows.
+// The rows in sight stand where they belong in a space as tall as all the
+// rows; scrolling the space chooses the rows it holds. Each row has a size
+// of its own (contain), so that filling it lays out nothing else.
+let matrixHeight = 0;  // of the scrolling box, read once: reading it lays the page out
 function drawMatrixRows() {
   const box = $("matrix-scroll");
-  const shown = Math.ceil(box.clientHeight / ROW);
-  const first = Math.max(0, Math.min(Math.floor(box.scrollTop / ROW), matrixRows.length - shown + 1));
-  const last = Math.min(matrixRows.length, first + shown);
-  $("matrix-body").replaceChildren(...matrixRows.slice(first, last).map((r, i) => matrixRow(r, first + i)));
+  if (!matrixHeight) matrixHeight = box.clientHeight;
+  const first = Math.max(0, Math.floor(box.scrollTop / ROW) - 5);
+  const last = Math.min(matrixRows.length, first + Math.ceil(matrixHeight / ROW) + 10);
+  const body = $("matrix");
+  body.style.top = first * ROW + "px";
+  while (body.children.length < last - first) {
+    body.append(el("div", { role: "row" }, el("span", { role: "rowheader", class: "name" }),
+                   ...state.variants.map((code) => el("span", { role: "cell", "aria-label": code }))));
+  }
+  while (body.children.length > last - first) body.lastChild.remove();
+  for (let i = first; i < last; i++) fillRow(body.children[i - first], matrixRows[i], i);
 }
 function renderMatrix() {
   matrixRows = state.report ? state.report.records : state.suite.filter((d) => d.result).map((d) => ({ dialogue: d.name, runs: d.result.record.runs }));
-  const table = $("matrix");
-  table.setAttribute("aria-rowcount", String(matrixRows.length + 1));
-  table.replaceChildren(
-    el("thead", {}, el("tr", { "aria-rowindex": "1" }, el("th", { scope: "col", class: "name" }, "dialogue"), ...state.variants.map((c) => el("th", { scope: "col" }, c)))),
-    el("tbody", { id: "matrix-body" }));
+  $("matrix").replaceChildren();
+  $("matrix").setAttribute("aria-rowcount", String(matrixRows.length + 1));
+  $("matrix-head").replaceChildren(el("div", { role: "row", "aria-rowindex": "1" }, el("span", { role: "columnheader", class: "name" }, "dialogue"),
+    ...state.variants.map((c) => el("span", { role: "columnheader" }, c))));
   $("matrix-space").style.height = matrixRows.length * ROW + "px";
+  // As tall as the rows, up to 19 of them; more scroll.
+  $("matrix-scroll").style.height = Math.min(19, Math.max(matrixRows.length, 1)) * ROW + 2 + "px";
+  matrixHeight = 0;
   drawMatrixRows();
   const told = new Set();
   for (const r of matrixRows) for (const run of r.runs) if (run.verdict === "told_apart") told.add(run.program);
@@ -204,6 +220,7 @@ function renderMatrix() {
   $("told-apart").textContent = (state.report ? "Report of quorvel-compare, " + matrixRows.length + " dialogues: " : "") +
     "told apart " + told.size + " of " + state.variants.length + (missing.length ? "; not told apart: " + missing.join(" ") : "");
 }
+window.addEventListener("resize", () => { matrixHeight = 0; });
 let drawPending = false;
 $("matrix-scroll").addEventListener("scroll", () => {
   if (drawPending) return;
@@ -234,9 +251,11 @@ function render() {
 let programCodes = [];
 const programIndex = (code) => programCodes.indexOf(code);
 
-function choose(i) {
+async function choose(i) {
   state.current = i;
   state.chosen = null;
+  const d = state.suite[i];
+  if (d && d.result && !d.result.reference.transcript) await judge(d);
   render();
   const li = $("suite").children[i];
   if (li && $("suite").contains(document.activeElement)) li.focus();
@@ -352,6 +371,7 @@ function readReport(text) {
 $("open-report").onchange = async (e) => {
   const f = e.target.files[0];
   if (!f) return;
+  const start = performance.now();
   try {
     state.report = readReport(await f.text());
   } catch (err) {
@@ -360,6 +380,8 @@ $("open-report").onchange = async (e) => {
   }
   renderMatrix();
   renderAnalysis();
+  // Drawn: the time it took, for make bench.
+  requestAnimationFrame(() => { document.body.dataset.reportMs = String(performance.now() - start); });
 };
 
 $("max-rows").onchange = async () => {
@@ -372,6 +394,7 @@ $("strict").onchange = async () => { state.strict = $("strict").checked; await r
 async function rejudgeAll() {
   const results = await call("judgeAll", { dialogues: state.suite.map((d) => d.bytes), ...settings() });
   results.forEach((r, i) => { state.suite[i].result = r; });
+  if (state.current >= 0) await judge(state.suite[state.current]);  // with its transcript
   render();
 }
 
@@ -411,6 +434,6 @@ setTheme(window.matchMedia && window.matchMedia("(prefers-color-scheme: dark)").
   if (linked.length) start = linked;
   if (start.length === 0) start = [{ name: "dialogue 1", bytes: new TextEncoder().encode("10\n12\n0.3\n20\n\n") }];
   for (const d of start) await addDialogue(d.name, d.bytes, false);
-  choose(0);
+  await choose(0);
   document.body.dataset.ready = "true";
 })().catch((err) => { $("engine-state").textContent = "The engine failed: " + err.message; });

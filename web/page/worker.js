@@ -18,7 +18,8 @@ const bytesOf = (ptr) => engine.HEAPU8.slice(ptr, ptr + engine._qv_length());
 
 const ops = {
   programs: () => json(engine._qv_programs()),
-  judge: (m) => withBytes(m.bytes, (p, n) => json(engine._qv_judge(p, n, m.maxRows, m.strict ? 1 : 0))),
+  // With the reference's transcript, for the dialogue shown.
+  judge: (m) => withBytes(m.bytes, (p, n) => json(engine._qv_judge(p, n, m.maxRows, (m.strict ? 1 : 0) | 2))),
   judgeAll: (m) => m.dialogues.map((b) => withBytes(b, (p, n) => json(engine._qv_judge(p, n, m.maxRows, m.strict ? 1 : 0)))),
   view: (m) => withBytes(m.bytes, (p, n) => {
     engine._qv_judge(p, n, m.maxRows, m.strict ? 1 : 0);
@@ -26,6 +27,17 @@ const ops = {
   }),
   editable: (m) => withBytes(m.bytes, (p, n) => text(engine._qv_editable(p, n))),
   bytes: (m) => withBytes(utf8.encode(m.text), (p, n) => bytesOf(engine._qv_bytes(p, n))),
+  // make bench: the time of one judgement, the median of batches of calls.
+  bench: (m) => withBytes(m.bytes, (p, n) => {
+    const batches = [];
+    for (let b = 0; b < m.batches; b++) {
+      const t = performance.now();
+      for (let i = 0; i < m.calls; i++) engine._qv_judge(p, n, m.maxRows, 0);
+      batches.push((performance.now() - t) / m.calls * 1000);
+    }
+    batches.sort((a, b) => a - b);
+    return batches[batches.length >> 1];
+  }),
   analyse: (m) => withBytes(utf8.encode(m.suite), (p, n) => engine._qv_analyse ? json(engine._qv_analyse(p, n)) : null),
 };
 
