@@ -1,6 +1,9 @@
 # The two commands of the README:
 #   make run [PROGRAM=quorvel_1011]   set up, build the programs, and start one
 #   make test                         set up, build, run every test, sum up
+# The web page:
+#   make web                          set up, build the page into build/web/quorvel-bench.html
+#   make screenshot                   the README's picture of the page, doc/quorvel-bench.png
 # Speed and exactness:
 #   make bench                        set up, build and run the benchmarks
 #   make exhaustive                   set up, build and run the sweeps over every float
@@ -63,6 +66,22 @@ fuzz:
 	@cmake --build --preset fuzz -j$$(nproc)
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
+# The web page: the engine as WebAssembly (emscripten, build-web/) and the
+# page around it, one file, copied to build/web/.
+.PHONY: web screenshot
+web:
+	@bash tools/setup.sh web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web --target page
+	@mkdir -p $(BUILD_DIR)/web
+	@cp build-web/quorvel-bench.html $(BUILD_DIR)/web/quorvel-bench.html
+	@echo "$(BUILD_DIR)/web/quorvel-bench.html"
+
+screenshot: web build
+	@bash tools/setup.sh browser
+	@/usr/bin/python3 tests/web/screenshot.py $(BUILD_DIR)/web/quorvel-bench.html . doc/quorvel-bench.png
+	@echo doc/quorvel-bench.png
+
 # Micro-benchmarks, then whole tables and start-up against the yardsticks
 # (release build with the benchmarks, build-bench/), then quorvel-compare
 # against the equivalent shell loop.
@@ -74,6 +93,9 @@ bench:
 	@build-bench/benchmarks/fields_bench
 	@build-bench/benchmarks/programs_bench
 	@bash benchmarks/compare_bench.sh build-bench/bin
+	@$(MAKE) --no-print-directory web
+	@bash tools/setup.sh browser
+	@/usr/bin/python3 benchmarks/web_bench.py $(BUILD_DIR)/web/quorvel-bench.html build-bench/bin
 
 # The sweeps of tests/exhaustive/, outside CI: every float written in every
 # layout Fore; every float's texts rounded back by the conversion below Get,
@@ -89,10 +111,10 @@ exhaustive: build
 .PHONY: install package format lint
 PREFIX ?= /usr/local
 
-install: build
+install: build web
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-package: build
+package: build web
 	@bash tools/setup.sh package
 	@rm -f $(BUILD_DIR)/quorvel_*.deb
 	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null
@@ -114,4 +136,4 @@ lint:
 	  $$(for p in $(LINT_PRESETS); do test -f build-$$p/compile_commands.json && echo build-$$p; done)
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-bench
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-bench build-web

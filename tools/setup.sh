@@ -10,13 +10,18 @@ set -euo pipefail
 packages=(cmake g++ make ninja-build libxxhash-dev)
 case "${1:-build}" in
   # The tests run a second time under the sanitizers, built with clang++.
-  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev time) ;;
+  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev time emscripten nodejs chromium
+                  chromium-driver python3-selenium) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev) ;;
   package) packages+=(dpkg-dev file lintian) ;;
   lint) packages+=(clang-format clang-tidy clang libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
+  # The web page: the engine built by emscripten, tested under node.
+  web) packages+=(emscripten nodejs python3) ;;
+  # The page's tests and benchmarks in Debian's Chromium, through chromedriver.
+  browser) packages+=(chromium chromium-driver python3-selenium) ;;
   build) ;;
-  *) echo "usage: $0 [build|test|bench|fuzz|package|lint]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|package|lint|web|browser]" >&2; exit 2 ;;
 esac
 # The manual page test renders the page with groff.
 if [ "${1:-build}" = test ]; then packages+=(groff-base); fi

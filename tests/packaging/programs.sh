@@ -18,6 +18,7 @@ quorvel_installed_files() {
   echo "share/man/man1/quorvel-compare.1.gz"
   echo "share/doc/quorvel/README.md"
   echo "share/doc/quorvel/copyright"
+  echo "share/quorvel/quorvel-bench.html"
 }
 
 # A scripted dialogue and what quorvel_0100 writes for it.

@@ -43,6 +43,9 @@ def main():
     ap.add_argument("--seed", type=int, default=2026)
     ap.add_argument("--max-rows", type=int, default=200000)
     args = ap.parse_args()
+    if not os.path.exists(args.engine):
+        print("not built: %s (make web)" % args.engine)
+        sys.exit(77)
     rng = random.Random(args.seed)
     dialogues = [compare_with_model.dialogue(rng) for _ in range(args.cases)]
     framed = b"".join(struct.pack("<I", len(d)) + d for d in dialogues)

@@ -143,6 +143,9 @@ def main():
     ap.add_argument("repo")
     ap.add_argument("--generated", type=int, default=200)
     args = ap.parse_args()
+    if not os.path.exists(args.page):
+        print("not built: %s (make web)" % args.page)
+        sys.exit(77)
     tool = os.path.join(args.bin_dir, "quorvel-compare")
     rng = random.Random(17)
     examples = os.path.abspath(os.path.join(args.repo, "examples", "dialogues"))
