@@ -257,13 +257,13 @@ class Wide_Real {
 
   // The finite nonzero value (-1)^negative x (w + f) x 2^exponent, rounded
   // to 64 bits; f is 0, or lies in (0, 1) when sticky, in which case w must
-  // be at least 2^64. With d >= 1 bits of w below the 64 kept, kept part m
-  // and dropped bits t: the exact remainder t + f lies above half (2^(d-1))
-  // when t > half, or t = half and f > 0; below half when t < half, since
-  // t <= half - 1 and f < 1; it is a tie only when t = half and f = 0. So
-  // t, half, the sticky flag and the parity of m decide the nearest, ties to
-  // even. A round-up of 2^64 - 1 carries to 2^64, held as 2^63 one place up.
-  // Below 2^64 (no sticky) w is exact and only shifted.
+  // be at least 2^64. With the lowest `drop` >= 1 bits of w dropped, kept
+  // part m and dropped bits t: the exact remainder t + f lies above half
+  // (2^(drop - 1)) when t > half, or t = half and f > 0; below half when
+  // t < half, since t <= half - 1 and f < 1; it is a tie only when t = half
+  // and f = 0. So t, half, the sticky flag and the parity of m decide the
+  // nearest, ties to even. A round-up of 2^64 - 1 carries to 2^64, held as
+  // 2^63 one place up. Below 2^64 (no sticky) w is exact and only shifted.
   static constexpr Wide_Real Rounded(bool negative, Wide w, int exponent, bool sticky) {
     Wide_Real r;
     r.Negative = negative;
@@ -295,9 +295,8 @@ class Wide_Real {
   // sticky flag. A sum W + f is passed as it is. A difference
   // A - (B + f) with f > 0 is (A - B - 1) + (1 - f), the fraction again in
   // (0, 1); it is at least 2^126 - 2^64, so at least 2^64 as Rounded needs.
-  // The frame keeps at least 62 bits below the 64 of any result whose top
-  // reaches bit 126; a result that cancels further comes only from d <= 1,
-  // which loses no bit, and is then exact.
+  // With d <= 63 no bit is lost: the sum or difference is exact, however far
+  // it cancels.
   static constexpr Wide_Real Sum_Of_Finite(Wide_Real a, Wide_Real b) {
     if (Magnitude_Order(a, b) < 0) {
       Wide_Real t = a;
