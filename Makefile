@@ -7,6 +7,8 @@
 # Speed and exactness:
 #   make bench                        set up, build and run the benchmarks
 #   make exhaustive                   set up, build and run the sweeps over every float
+#   make wasm-check                   the arithmetic as WebAssembly under node, against the native build
+#   make aarch64-check                the same for aarch64 under qemu-user
 # Shipping and style:
 #   make install [PREFIX=/usr/local]  install the programs, the manual page and the docs
 #   make package                      build the Debian package build/quorvel_*.deb
@@ -108,6 +110,21 @@ exhaustive: build
 	  $(BUILD_DIR)/tests/read_sweep --stride 31 && $(BUILD_DIR)/tests/midpoint_sweep && \
 	  echo "exhaustive: every sweep passed in $$(( $$(date +%s) - start )) s"
 
+# The arithmetic on platforms whose long double is not x87 extended
+# precision, outside make test: the programs, unit tests and sweeps built as
+# WebAssembly and run by node (build-wasm/), or built for aarch64 and run by
+# qemu-user (build-aarch64/), against the native build.
+# CASES: the dialogues of the model comparison (those of make test).
+CASES ?= 300
+.PHONY: wasm-check aarch64-check
+wasm-check:
+	@bash tools/setup.sh wasm
+	@bash tools/cross_check.sh wasm $(CASES)
+
+aarch64-check:
+	@bash tools/setup.sh aarch64
+	@bash tools/cross_check.sh aarch64 $(CASES)
+
 .PHONY: install package format lint
 PREFIX ?= /usr/local
 
@@ -136,4 +153,4 @@ lint:
 	  $$(for p in $(LINT_PRESETS); do test -f build-$$p/compile_commands.json && echo build-$$p; done)
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-bench build-web
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-bench build-web build-wasm build-aarch64

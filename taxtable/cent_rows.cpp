@@ -32,9 +32,10 @@ void Write_Cent_Rows(const Variant_Profile& profile, const Table_Inputs& in) {
   // Back to single precision: price / 100 held with a 64-bit significand in
   // the tax and the price with tax, and rounded to single only when stored.
   const Extended percent = in.Tax_Percent;
+  constexpr Extended Hundred{100.0};
   for (std::int64_t price = in.First_Cents; price <= last; price += stride) {
-    Extended units = static_cast<Extended>(price) / 100.0L;
-    float tax = static_cast<float>(units * percent / 100.0L);
+    Extended units = static_cast<Extended>(price) / Hundred;
+    float tax = static_cast<float>(units * percent / Hundred);
     float price_with_tax = static_cast<float>(units + tax);
     Write_Row(profile.Row_Layout, static_cast<float>(units), tax, price_with_tax);
     if (stride <= 0) break;

@@ -5,16 +5,24 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "console/failures.hpp"
 #include "taxtable/variant_profile.hpp"
+#include "taxtable/wide_real.hpp"
 
 namespace taxtable {
 
-// Intermediate results are held with a 64-bit significand (x87 extended
-// precision); a cheaper evaluation would round some of them differently.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64, "long double must have a 64-bit significand");
+// Intermediate results are held with a 64-bit significand; a cheaper
+// evaluation would round some of them differently. Where long double is x87
+// extended precision (x86) it is that type; elsewhere Wide_Real, which rounds
+// as x87 does. A build with QUORVEL_WIDE_REAL takes Wide_Real everywhere.
+#ifdef QUORVEL_WIDE_REAL
+inline constexpr bool Long_Double_Is_Extended = false;
+#else
+inline constexpr bool Long_Double_Is_Extended = std::numeric_limits<long double>::digits == 64;
+#endif
+using Extended = std::conditional_t<Long_Double_Is_Extended, long double, detail::Wide_Real>;
 
 // The tax of a row: the exact product of price and percent, divided by 100
 // and rounded to a 64-bit significand, then stored in single precision.
@@ -42,8 +50,8 @@ inline float Tax_Of(float price, float tax_percent) {
 // the conversion. The rounding adds 0.5 - 2^-65 (subtracts it from a
 // negative value) with a 64-bit significand and truncates toward zero.
 inline std::int64_t To_Integer(Extended value, Conversion conversion) {
-  if (!(value >= -2147483648.0L && value < 2147483648.0L)) Fail_Check(conversion);
-  constexpr Extended Almost_Half = 0.5L - 0x1p-65L;
+  if (!(value >= -2147483648.0 && value < 2147483648.0)) Fail_Check(conversion);
+  constexpr Extended Almost_Half = Extended{0.5} - Extended{0x1p-65};
   Extended shifted = value >= 0 ? value + Almost_Half : value - Almost_Half;
   return static_cast<std::int64_t>(shifted);
 }

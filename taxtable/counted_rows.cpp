@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -31,7 +30,7 @@ std::int64_t Row_Count(Row_Stepping_Kind stepping, const Table_Inputs& in) {
 
 // The weight of the lowest significand bit of a finite float.
 int Lowest_Bit_Exponent(float v) {
-  int biased = static_cast<int>((std::bit_cast<std::uint32_t>(v) >> 23) & 0xFF);
+  int biased = static_cast<int>((__builtin_bit_cast(std::uint32_t, v) >> 23) & 0xFF);
   return (biased != 0 ? biased : 1) - 150;
 }
 
@@ -46,9 +45,8 @@ bool Sums_Exact_In_Double(float first, float stride, std::int64_t count) {
   if (count <= 0 || !std::isfinite(first) || !std::isfinite(stride)) return false;
   int e = Lowest_Bit_Exponent(stride);
   if (first != 0) e = std::min(e, Lowest_Bit_Exponent(first));
-  Extended bound = std::fabs(static_cast<Extended>(first)) +
-                   static_cast<Extended>(count - 1) * std::fabs(static_cast<Extended>(stride));
-  return bound < std::ldexp(Extended{1}, e + 52);
+  Extended bound = Extended{std::fabs(first)} + static_cast<Extended>(count - 1) * std::fabs(stride);
+  return bound < Extended{std::ldexp(1.0, e + 52)};
 }
 
 void Write_Counted_Rows(const Variant_Profile& profile, const Table_Inputs& in) {

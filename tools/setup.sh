@@ -20,8 +20,13 @@ case "${1:-build}" in
   web) packages+=(emscripten nodejs python3) ;;
   # The page's tests and benchmarks in Debian's Chromium, through chromedriver.
   browser) packages+=(chromium chromium-driver python3-selenium) ;;
+  # The checks on a platform without x87 extended precision: WebAssembly
+  # under node (emscripten), and aarch64 under qemu-user with the cross
+  # compiler. GoogleTest is built from Debian's sources for each of them.
+  wasm) packages+=(emscripten nodejs googletest python3) ;;
+  aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest python3) ;;
   build) ;;
-  *) echo "usage: $0 [build|test|bench|fuzz|package|lint|web|browser]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|package|lint|web|browser|wasm|aarch64]" >&2; exit 2 ;;
 esac
 # The manual page test renders the page with groff.
 if [ "${1:-build}" = test ]; then packages+=(groff-base); fi

@@ -1,5 +1,5 @@
 // Every finite float's 9-significant-digit text and shortest round-trip text
-// (std::to_chars) rounded back to single precision by the conversion below
+// (float_texts.hpp) rounded back to single precision by the conversion below
 // Get, on every core. The decimal is collected from the text as Get collects
 // it: each digit in order, leading zeros dropped, the exponent less one for
 // each digit after the point. read_sweep reads the same texts through Get
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "code_under_test.hpp"
+#include "float_texts.hpp"
 #include "sweep_runner.hpp"
 
 namespace {
@@ -51,13 +52,10 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
     if (((bits >> 23) & 0xFF) == 0xFF) continue;  // infinities and NaN
     float value;
     std::memcpy(&value, &bits, sizeof value);
-    // The 9 digits are those of the same value as a double, which is exact.
     for (int shortest = 0; shortest < 2; ++shortest) {
-      auto r = shortest != 0 ? std::to_chars(text, text + sizeof text, value, std::chars_format::scientific)
-                             : std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                             std::chars_format::scientific, 8);
+      char* text_end = shortest != 0 ? sweep::Shortest_Text(value, text) : sweep::Nine_Digit_Text(value, text);
       float got_value = 0;
-      bool finite = sweep::Round_Decimal(Decimal_Of(text, r.ptr), got_value);
+      bool finite = sweep::Round_Decimal(Decimal_Of(text, text_end), got_value);
       std::uint32_t got;
       std::memcpy(&got, &got_value, sizeof got);
       // Both texts of the largest float lie above it, and are refused.
@@ -65,8 +63,8 @@ void Check(std::uint64_t begin, std::uint64_t end, sweep::Tally& tally) {
       ++tally.Checked;
       if (finite == want_refusal || (finite && got != bits)) {
         char what[160];
-        std::snprintf(what, sizeof what, "bits 0x%08x, \"%.*s\": %s 0x%08x", bits, static_cast<int>(r.ptr - text), text,
-                      finite ? "rounded to" : "beyond the largest float", got);
+        std::snprintf(what, sizeof what, "bits 0x%08x, \"%.*s\": %s 0x%08x", bits, static_cast<int>(text_end - text),
+                      text, finite ? "rounded to" : "beyond the largest float", got);
         tally.Fail(what);
       }
     }

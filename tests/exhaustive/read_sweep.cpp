@@ -1,7 +1,6 @@
 // Every finite float read back from its 9-significant-digit text and from
-// its shortest round-trip text (std::to_chars), each in exponent form and in
-// plain form: Get must give the float itself, bit for bit.
-#include <charconv>
+// its shortest round-trip text (float_texts.hpp), each in exponent form and
+// in plain form: Get must give the float itself, bit for bit.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "code_under_test.hpp"
+#include "float_texts.hpp"
 #include "plain_form.hpp"
 #include "sweep_runner.hpp"
 
@@ -50,17 +50,15 @@ void Check_Patterns(const std::uint32_t* given, int n, sweep::Tally& tally) {
     patterns[count++] = bits;
     char exponent_form[64];
     char plain[128];
-    // The 9 digits are those of the same value as a double, which is exact.
     for (int shortest = 0; shortest < 2; ++shortest) {
-      auto r = shortest != 0 ? std::to_chars(exponent_form, exponent_form + sizeof exponent_form, value,
-                                             std::chars_format::scientific)
-                             : std::to_chars(exponent_form, exponent_form + sizeof exponent_form,
-                                             static_cast<double>(value), std::chars_format::scientific, 8);
-      int length = static_cast<int>(r.ptr - exponent_form);
+      char* end =
+          shortest != 0 ? sweep::Shortest_Text(value, exponent_form) : sweep::Nine_Digit_Text(value, exponent_form);
+      int length = static_cast<int>(end - exponent_form);
       text.append(exponent_form, static_cast<std::size_t>(length));
       text += '\n';
       char* plain_end = sweep::Plain_Form(exponent_form, length, plain);
-      refused[2 * (count - 1) + shortest] = Beyond_Largest(std::string_view(plain, plain_end));
+      refused[2 * (count - 1) + shortest] =
+          Beyond_Largest(std::string_view(plain, static_cast<std::size_t>(plain_end - plain)));
       text.append(plain, plain_end);
       text += '\n';
     }

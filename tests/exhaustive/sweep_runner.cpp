@@ -16,6 +16,14 @@ namespace {
 
 constexpr std::uint64_t Block = 1 << 16;
 
+// WebAssembly under node has no processes, nor threads without shared
+// memory: there the sweep runs on one worker, this process.
+#ifdef __EMSCRIPTEN__
+constexpr bool Only_This_Process = true;
+#else
+constexpr bool Only_This_Process = false;
+#endif
+
 void Run_Blocks(std::uint64_t count, Work work, int worker, int workers, Tally& tally) {
   for (std::uint64_t b = static_cast<std::uint64_t>(worker) * Block; b < count; b += Block * workers) {
     std::uint64_t end = b + Block < count ? b + Block : count;
@@ -67,12 +75,18 @@ Options Parse_Options(int argc, char** argv, const char* usage) {
 }
 
 int Worker_Count() {
+  if (Only_This_Process) return 1;
   unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
 Tally Run_On_All_Cores(std::uint64_t count, Work work, Workers kind) {
   int workers = Worker_Count();
+  if (Only_This_Process) {
+    Tally all;
+    Run_Blocks(count, work, 0, 1, all);
+    return all;
+  }
   std::vector<Tally> tallies(static_cast<std::size_t>(workers));
   if (kind == Workers::Threads) {
     std::vector<std::thread> threads;

@@ -1,6 +1,7 @@
 // Running a sweep on every core: the items 0 .. count-1 are cut into blocks,
 // and each worker takes every n-th block. Workers are threads, or processes
-// where the code under test keeps global state (the reader).
+// where the code under test keeps global state (the reader); under
+// WebAssembly the one worker is the process itself.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 namespace {
 
 using taxtable::Conversion;
+using taxtable::Extended;
 using taxtable::To_Cents;
 using taxtable::To_Integer;
 
@@ -47,24 +48,28 @@ TEST(To_Cents, FloorOfTheSingleProduct) {
 }
 
 TEST(To_Integer, NearestHalvesAwayFromZeroWithinRange) {
+  // Values held with a 64-bit significand: 78741065.4999999963 is the exact
+  // product 1312351121 x 0.06f (55 bits), which a double would round to a
+  // half; 0.5 - 2^-57 and 0.5 - 2^-65 are beyond a double's reach below one half.
   const struct {
-    long double Value;
+    Extended Value;
     std::int64_t Result;
   } cases[] = {
-      {2.5L, 3},
-      {-2.5L, -3},
-      {2.4999999627470975L, 2},
-      {78741065.4999999963L, 78741065},
-      {0.5L, 1},
-      {-0.5L, -1},
-      {0.49999999999999999L, 0},
-      {2147483647.4L, 2147483647},
-      {-2147483648.0L, -2147483648LL},
+      {2.5, 3},
+      {-2.5, -3},
+      {2.4999999627470975, 2},
+      {static_cast<Extended>(std::int64_t{1312351121}) * 0.06f, 78741065},
+      {0.5, 1},
+      {-0.5, -1},
+      {Extended{0.5} - Extended{0x1p-57}, 0},
+      {Extended{0.5} - Extended{0x1p-65}, 0},
+      {Extended{-0.5} + Extended{0x1p-65}, 0},
+      {2147483647.4, 2147483647},
+      {-2147483648.0, -2147483648LL},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(To_Integer(c.Value, Conversion::Row_Count), c.Result) << static_cast<double>(c.Value);
-  EXPECT_THROW(To_Integer(2147483648.0L, Conversion::Row_Count), console::Check_Error);
-  EXPECT_THROW(To_Integer(-2147483648.5L, Conversion::Row_Count), console::Check_Error);
+  for (const auto& c : cases) EXPECT_EQ(To_Integer(c.Value, Conversion::Row_Count), c.Result) << c.Result;
+  EXPECT_THROW(To_Integer(2147483648.0, Conversion::Row_Count), console::Check_Error);
+  EXPECT_THROW(To_Integer(-2147483648.5, Conversion::Row_Count), console::Check_Error);
 }
 
 TEST(Tax_Of, ProductThenQuotient) {

@@ -1,7 +1,6 @@
 // The fast forms used by the row loops give exactly what the general forms
 // give: the inlined two-decimal fields, the cent fields, the tax in double,
 // the prices of the multiplying forms in double and the cent tax on integers.
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -159,13 +158,13 @@ TEST(Fast_Cent_Field, SameTextAsTheGeneralForm) {
 
 // The tax as the rows define it: quotient of the exact product, 64-bit significand.
 float Extended_Tax(float price, float percent) {
-  return static_cast<float>(static_cast<Extended>(price) * percent / 100.0L);
+  return static_cast<float>(static_cast<Extended>(price) * percent / Extended{100.0});
 }
 
 void Expect_Same_Tax(float price, float percent) {
   float fast = taxtable::Tax_Of(price, percent);
   float exact = Extended_Tax(price, percent);
-  ASSERT_EQ(std::bit_cast<std::uint32_t>(fast), std::bit_cast<std::uint32_t>(exact)) << price << " x " << percent;
+  ASSERT_EQ(Bits(fast), Bits(exact)) << price << " x " << percent;
 }
 
 TEST(Tax_In_Double, SameStoredTaxOnEveryClassOfOperands) {

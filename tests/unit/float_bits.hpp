@@ -1,8 +1,7 @@
 // The bit pattern of a float and back, for tests that walk or compare them.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
-inline std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-inline float From_Bits(std::uint32_t b) { return std::bit_cast<float>(b); }
+inline std::uint32_t Bits(float f) { return __builtin_bit_cast(std::uint32_t, f); }
+inline float From_Bits(std::uint32_t b) { return __builtin_bit_cast(float, b); }
