@@ -44,6 +44,7 @@ void Judge::Run(const Dialogue_Input& input, Judgement& out) {
       }
     }
   }
+  Group_Results(out, Options_.Strict);
 }
 
 }  // namespace compare

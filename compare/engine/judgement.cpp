@@ -52,6 +52,26 @@ Verdict Verdict_Of(const Run_Facts& ref, const Run_Facts& run, bool same_output,
   return v;
 }
 
+void Group_Results(Judgement& j, bool strict) {
+  const int reference = Reference_Program();
+  auto same = [&](int a, int b) {
+    if (a == reference) return j.Programs[b].Agrees;
+    if (b == reference) return j.Programs[a].Agrees;
+    const Run_Facts& x = j.Programs[a].Run;
+    const Run_Facts& y = j.Programs[b].Run;
+    return Verdict_Of(x, y, x.Output_Digest == y.Output_Digest, strict).Agrees;
+  };
+  for (int k = 0; k < Program_Count; ++k) {
+    j.Group[k] = static_cast<std::uint8_t>(k);
+    for (int i = 0; i < k; ++i) {
+      if (j.Group[i] == i && same(i, k)) {
+        j.Group[k] = static_cast<std::uint8_t>(i);
+        break;
+      }
+    }
+  }
+}
+
 Difference First_Difference(std::string_view a, std::uint64_t a_bytes, std::string_view b, std::uint64_t b_bytes) {
   std::size_t common = std::min(a.size(), b.size());
   std::size_t at = static_cast<std::size_t>(

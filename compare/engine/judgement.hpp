@@ -62,6 +62,10 @@ struct Judgement {
   Run_Facts Reference;
   bool Reference_Table = false;     // the reference's output reached its table
   Verdict Programs[Program_Count];  // the reference's own entry agrees
+  // The sixteen results in classes under the rule above, which holds
+  // between any two programs as between a variant and the reference: each
+  // program's entry is the lowest number of a program with the same result.
+  std::uint8_t Group[Program_Count] = {};
 };
 
 struct Judge_Options {
@@ -78,6 +82,11 @@ inline constexpr std::size_t Shown_Before = 60;
 // The verdict of a variant's run against the reference's, given whether
 // their outputs (up to a cut) are the same bytes.
 Verdict Verdict_Of(const Run_Facts& reference, const Run_Facts& run, bool same_output, bool strict);
+
+// Fills j.Group from the verdicts and the runs' facts: against the reference
+// a program's verdict, between two variants the rule with their outputs the
+// same when their lengths and digests are.
+void Group_Results(Judgement& j, bool strict);
 
 // The first difference of two outputs, from what is kept of each (its
 // first bytes) and its whole length: Beyond_Prefix when the kept bytes

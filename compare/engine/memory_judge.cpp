@@ -1,5 +1,6 @@
 #include "compare/engine/memory_judge.hpp"
 
+#include "compare/engine/output_digest.hpp"
 #include "compare/engine/output_text.hpp"
 
 namespace compare {
@@ -17,6 +18,7 @@ void Memory_Judge::Run(const Dialogue_Input& input, Judgement& out) {
   const int reference = Reference_Program();
   out.Reference.End = Run_Into(reference, input, Options_.Max_Rows, Reference_, &out.Reference_Table);
   out.Reference.Bytes = Reference_.size();
+  out.Reference.Output_Digest = Digest_Of(Reference_);
   const Run_Facts& ref = out.Reference;
   for (int k = 0; k < Program_Count; ++k) {
     Verdict& v = out.Programs[k];
@@ -28,11 +30,13 @@ void Memory_Judge::Run(const Dialogue_Input& input, Judgement& out) {
     Run_Facts run;
     run.End = Run_Into(k, input, Options_.Max_Rows, Variant_);
     run.Bytes = Variant_.size();
+    run.Output_Digest = Digest_Of(Variant_);
     v = Verdict_Of(ref, run, Variant_ == Reference_, Options_.Strict);
     if (v.Output_Differs && Options_.Find_Differences) {
       v.First = First_Difference(Reference_, Reference_.size(), Variant_, Variant_.size());
     }
   }
+  Group_Results(out, Options_.Strict);
 }
 
 }  // namespace compare
