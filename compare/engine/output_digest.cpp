@@ -32,7 +32,7 @@ Digest Digest_Of(std::string_view bytes) {
     b = Rotate(b + (w * 0x52dce729da3ed7b5ULL), 27) * 0x9e3779b97f4a7c15ULL + 0x38495ab5;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
   a ^= Mix(tail + 1);
   b += Mix(tail ^ 0x2545f4914f6cdd1dULL);
   return {Mix(a ^ Rotate(b, 17)), Mix(b + a)};
