@@ -8,9 +8,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/engine/mutation_report.hpp"
 #include "compare/engine/shown_text.hpp"
+#include "compare/engine/suite_analysis.hpp"
+#include "compare/find_command.hpp"
 #include "compare/html_report.hpp"
 #include "compare/options.hpp"
 #include "compare/record_writer.hpp"
@@ -25,17 +29,7 @@
 
 namespace {
 
-void Say(const std::string& line) {
-  const char* p = line.data();
-  std::size_t n = line.size();
-  while (n > 0) {
-    ssize_t done = ::write(2, p, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    p += done;
-    n -= static_cast<std::size_t>(done);
-  }
-}
+using compare::Say;
 
 // The trouble line of a failed write to standard output; status 2.
 int Cannot_Write() {
@@ -43,43 +37,38 @@ int Cannot_Write() {
   return 2;
 }
 
-int Run(int argc, char** argv) {
+// The keys of the mutation report's test files, made unique: a name given
+// again gets " (2)", " (3)"... The names are kept as digests.
+class Test_Keys {
+ public:
+  std::string Unique(const std::string& name) {
+    std::string key = name;
+    for (int n = 2; !Seen_.insert(std::hash<std::string>{}(key)).second; ++n) key = name + " (" + std::to_string(n) + ")";
+    return key;
+  }
+
+ private:
+  std::unordered_set<std::size_t> Seen_;
+};
+
+// Judges the list and writes its report; the summary counts what was
+// judged. 0, or the status of a trouble that stopped it. program: the
+// tool's own path (argv[0]), where the page of --format html is looked for.
+int Report(const compare::Options& options, compare::Dialogue_List& list, compare::Summary& summary,
+           const char* program) {
   using namespace compare;
-  Options o = Parse_Options(argc, argv);
-  if (!o.Usage_Error.empty()) {
-    Say(Trouble_Line(o.Usage_Error));
-    return 2;
-  }
-  if (o.Help || o.Version) {
-    bool ok =
-        Write_Record(o.Help ? std::string(Usage_Text) : std::string("quorvel-compare ") + QUORVEL_VERSION + "\n") &&
-        Flush_Records();
-    return ok ? 0 : Cannot_Write();
-  }
-  if (o.Operands.empty()) {
-    Say(Trouble_Line("no dialogue given (try --help)"));
-    return 2;
-  }
-  Dialogue_List list;
-  for (Operand& op : o.Operands) {
-    if (op.Inline) {
-      list.Add_Text(std::move(op.Text));
-    } else {
-      list.Add_Path(std::move(op.Text));
-    }
-  }
+  Options o = options;
   list.Read_Streams();
   o.Report.Name_Width = std::clamp<std::size_t>(list.Widest_Name(&Display_Width), 8, 48);
 
   Html_Page page;
   if (o.Html) {
     std::string error;
-    if (!page.Load(argv[0], error)) {
+    if (!page.Load(program, error)) {
       Say(Trouble_Line(error));
       return 2;
     }
   }
-  Summary summary;
   std::string record;
   Report_Head(o.Report, record);
   if (o.Html) record = std::string(page.Before()) + Html_Head(record);
@@ -87,17 +76,22 @@ int Run(int argc, char** argv) {
   if (o.Show) o.Report.Explain = true;  // each dialogue's record under its outputs
   Session session(o.Report, o.Diff_Program >= 0);
   if (o.Html) session.Write_Html_Entries();
+  Suite_Analysis analysis;
+  Test_Keys keys;
   Deliver deliver = [&](const Message& m) {
     if (m.Trouble) {
       Say(m.Err);
       ++summary.Troubles;
     }
-    if (m.Dialogue) {
-      ++summary.Dialogues;
-      summary.Told_Apart |= m.Told_Apart;
-      summary.Reference_Failed_Early += m.Reference_Failed_Early ? 1 : 0;
-    }
-    return m.Out.empty() || Write_Record(m.Out);
+    if (!m.Dialogue) return m.Out.empty() || Write_Record(m.Out);
+    ++summary.Dialogues;
+    summary.Told_Apart |= m.Told_Apart;
+    summary.Reference_Failed_Early += m.Reference_Failed_Early ? 1 : 0;
+    analysis.Add(m.Groups, m.Name);
+    if (o.Report.Form != Format::Mutation_Testing) return m.Out.empty() || Write_Record(m.Out);
+    std::string test;
+    Mutation_Test(summary.Dialogues, keys.Unique(Shown(m.Name)), m.Out, test);
+    return Write_Record(test);
   };
   Warn warn = [](const std::string& line) { Say(Trouble_Line(line)); };
   int jobs = o.Jobs;
@@ -126,9 +120,47 @@ int Run(int argc, char** argv) {
     ++summary.Troubles;
   }
   record.clear();
-  Report_Summary(o.Report, summary, record);
-  if (o.Html) record = Html_Summary(record) + std::string(page.After());
-  if (!Write_Record(record) || !Flush_Records()) return Cannot_Write();
+  bool written = true;
+  if (o.Report.Form == Format::Mutation_Testing) {
+    Mutation_Tail(o.Report, analysis, QUORVEL_VERSION, record, [&](std::string& piece) {
+      written = Write_Record(piece) && written;
+      piece.clear();
+    });
+  } else {
+    const bool analysed = o.Report.Form == Format::Json || o.Report.Analyse ||
+                          (o.Report.Form == Format::Text && summary.Dialogues >= 2);
+    Report_Summary(o.Report, summary, record, analysed ? &analysis : nullptr);
+    if (o.Html) record = Html_Summary(record) + std::string(page.After());
+    written = Write_Record(record);
+  }
+  if (!written || !Flush_Records()) return Cannot_Write();
+  return 0;
+}
+
+int Run(int argc, char** argv) {
+  using namespace compare;
+  Options o = Parse_Options(argc, argv);
+  if (!o.Usage_Error.empty()) {
+    Say(Trouble_Line(o.Usage_Error));
+    return 2;
+  }
+  if (o.Help || o.Version) {
+    bool ok =
+        Write_Record(o.Help ? std::string(Usage_Text) : std::string("quorvel-compare ") + QUORVEL_VERSION + "\n") &&
+        Flush_Records();
+    return ok ? 0 : Cannot_Write();
+  }
+  if (o.Find) {
+    return Run_Find(o, [&](Dialogue_List& list, Summary& found) { return Report(o, list, found, argv[0]) == 0; });
+  }
+  if (o.Operands.empty()) {
+    Say(Trouble_Line("no dialogue given (try --help)"));
+    return 2;
+  }
+  Dialogue_List list;
+  Add_Operands(o, list);
+  Summary summary;
+  if (int status = Report(o, list, summary, argv[0]); status != 0) return status;
   return summary.Exit_Status();
 }
 

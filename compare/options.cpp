@@ -23,10 +23,17 @@ const char* const Usage_Text =
     "      --show[=CODES]    print the output of every program, or of the programs\n"
     "                        CODES (codes joined by commas, as 0100,1101)\n"
     "  -f, --format FORMAT   text (default), csv, json (one JSON object a line) or\n"
-    "                        html (the web page with the results and dialogues)\n"
+    "                        html (the web page with the results and dialogues) or\n"
+    "                        mutation-testing (a mutation testing report, JSON)\n"
     "  -m, --max-rows N      cut a run after N rows (default 200000; 0: no limit)\n"
     "      --strict          a Check_Error must also name the same place\n"
     "  -j, --jobs N          worker processes (default: one per processor)\n"
+    "      --analyse         the analysis of the suite (in text the default for two or\n"
+    "                        more dialogues; with csv, the analysis rows instead of runs)\n"
+    "      --find DIR        search for dialogues that tell apart the variants the\n"
+    "                        PATHs do not, and write them into DIR\n"
+    "      --seed N          the seed of the search (default 1)\n"
+    "      --budget SECONDS  the longest the search may take (default 60)\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
     "  --                    what follows is a PATH, even when it begins with '-'\n"
@@ -35,7 +42,7 @@ const char* const Usage_Text =
 
 namespace {
 
-enum class Id { Dialogue, Explain, Diff, Show, Format, Max_Rows, Strict, Jobs, Help, Version };
+enum class Id { Dialogue, Explain, Diff, Show, Format, Max_Rows, Strict, Jobs, Help, Version, Analyse, Find, Seed, Budget };
 enum class Value { None, Required, Optional };
 
 struct Option_Spec {
@@ -56,6 +63,10 @@ constexpr Option_Spec Specs[] = {
     {Id::Jobs, 'j', "jobs", Value::Required},
     {Id::Help, 'h', "help", Value::None},
     {Id::Version, 'V', "version", Value::None},
+    {Id::Analyse, 0, "analyse", Value::None},
+    {Id::Find, 0, "find", Value::Required},
+    {Id::Seed, 0, "seed", Value::Required},
+    {Id::Budget, 0, "budget", Value::Required},
 };
 
 bool Parse_Count(std::string_view text, std::uint64_t& value) {
@@ -64,6 +75,17 @@ bool Parse_Count(std::string_view text, std::uint64_t& value) {
     return false;
   }
   value = std::strtoull(std::string(text).c_str(), nullptr, 10);
+  return true;
+}
+
+bool Parse_Seconds(std::string_view text, double& value) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  const std::string s(text);
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !(v > 0) || v > Longest_Budget) return false;
+  value = v;
   return true;
 }
 
@@ -191,6 +213,20 @@ class Parser {
       case Id::Explain: O_.Report.Explain = true; break;
       case Id::Strict: O_.Report.Strict = true; break;
       case Id::Help: O_.Help = true; break;
+      case Id::Analyse: O_.Report.Analyse = true; break;
+      case Id::Find:
+        O_.Find = true;
+        O_.Find_Dir = value;
+        if (value.empty()) Error(shown + ": needs a folder");
+        break;
+      case Id::Seed:
+        if (!Parse_Count(value, O_.Seed)) Error(shown + ": '" + std::string(value) + "' is not a whole number");
+        break;
+      case Id::Budget:
+        if (!Parse_Seconds(value, O_.Budget)) {
+          Error(shown + ": '" + std::string(value) + "' is not a number of seconds above 0 and at most 86400");
+        }
+        break;
       case Id::Version: O_.Version = true; break;
       case Id::Diff:
         O_.Diff_Program = Program_Of(value);
@@ -224,8 +260,10 @@ class Parser {
         } else if (value == "html") {
           O_.Report.Form = Format::Json;
           O_.Html = true;
+        } else if (value == "mutation-testing") {
+          O_.Report.Form = Format::Mutation_Testing;
         } else {
-          Error(shown + ": '" + std::string(value) + "' is not text, csv, json or html");
+          Error(shown + ": '" + std::string(value) + "' is not text, csv, json, html or mutation-testing");
         }
         break;
       case Id::Max_Rows:
@@ -251,6 +289,16 @@ class Parser {
 
 }  // namespace
 
+void Add_Operands(Options& o, Dialogue_List& list) {
+  for (Operand& op : o.Operands) {
+    if (op.Inline) {
+      list.Add_Text(std::move(op.Text));
+    } else {
+      list.Add_Path(std::move(op.Text));
+    }
+  }
+}
+
 Options Parse_Options(int argc, char** argv) {
   Options o;
   o.Report.Max_Rows = Default_Max_Rows;
@@ -273,9 +321,13 @@ Options Parse_Options(int argc, char** argv) {
   }
   if (!p.Failed() && o.Report.Form != Format::Text && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " writes text: it cannot go with --format " +
-                    (o.Report.Form == Format::Csv ? "csv"
-                     : o.Html                     ? "html"
-                                                  : "json");
+                    (o.Report.Form == Format::Csv                ? "csv"
+                     : o.Html                                    ? "html"
+                     : o.Report.Form == Format::Mutation_Testing ? "mutation-testing"
+                                                                 : "json");
+  }
+  if (!p.Failed() && o.Find && (o.Show || o.Diff_Program >= 0)) {
+    o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " cannot go with --find";
   }
   return o;
 }

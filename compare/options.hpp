@@ -11,6 +11,9 @@ namespace compare {
 
 // The row limit of a run unless --max-rows says otherwise.
 inline constexpr std::uint64_t Default_Max_Rows = 200'000;
+// The seconds --find may take unless --budget says otherwise, and the most it may be given.
+inline constexpr double Default_Budget = 60;
+inline constexpr double Longest_Budget = 86'400;
 
 struct Operand {
   bool Inline = false;  // -e TEXT (escapes resolved), else a path
@@ -26,12 +29,20 @@ struct Options {
   bool Help = false;
   bool Version = false;
   int Jobs = 0;  // 0: one per processor
+  bool Find = false;  // --find DIR: search for dialogues and write them into DIR
+  std::string Find_Dir;
+  std::uint64_t Seed = 1;
+  double Budget = Default_Budget;
   std::vector<Operand> Operands;
   // A usage error: the line that names it; nothing is compared.
   std::string Usage_Error;
 };
 
 Options Parse_Options(int argc, char** argv);
+
+class Dialogue_List;
+// The operands, in order, into the list.
+void Add_Operands(Options& o, Dialogue_List& list);
 
 extern const char* const Usage_Text;
 

@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "compare/engine/shown_text.hpp"
+#include "compare/engine/mutation_report.hpp"
 #include "compare/engine/side_by_side.hpp"
 #include "compare/html_report.hpp"
+#include "compare/engine/suite_analysis.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
 
@@ -29,6 +31,18 @@ void Fail(Message& m, std::string_view name, int error) {
 }  // namespace
 
 std::string Trouble_Line(std::string_view text) { return "quorvel-compare: " + std::string(text) + "\n"; }
+
+void Say(const std::string& line) {
+  const char* p = line.data();
+  std::size_t n = line.size();
+  while (n > 0) {
+    ssize_t done = ::write(2, p, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    p += done;
+    n -= static_cast<std::size_t>(done);
+  }
+}
 
 Session::Session(const Report_Options& options, bool find_differences)
     : Options_(options),
@@ -120,13 +134,26 @@ void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& 
     m.Dialogue = true;
     m.Told_Apart = Told_Apart(Judgement_);
     m.Reference_Failed_Early = Reference_Failed_Early(Judgement_);
+    m.Groups = Pack_Groups(Judgement_);
+    m.Name = item.Name;
     Report_Dialogue(Options_, item.Name, Judgement_, m.Out);
     if (Html_) m.Out = Html_Entry(m.Out, input);
+    if (Options_.Form == Format::Mutation_Testing) m.Out = Source_Of(input);
   } catch (...) {
     Close();
     throw;
   }
   Close();
+}
+
+std::string Session::Source_Of(const Dialogue_Input& input) {
+  if (input.Fd < 0) return Mutation_Source(input.Bytes, input.Bytes.size());
+  std::string start(Source_Bytes, '\0');
+  ssize_t got = ::pread(input.Fd, start.data(), start.size(), 0);
+  start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  struct stat st {};
+  const std::uint64_t length = ::fstat(input.Fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : start.size();
+  return Mutation_Source(start, length);
 }
 
 void Session::Process(const Dialogue_Item& item, Message& m) { Judge_Dialogue(item, m, {}, {}); }

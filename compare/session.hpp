@@ -17,6 +17,8 @@ struct Message {
   std::string Out;  // the record for standard output
   std::string Err;  // a trouble line for standard error
   std::uint32_t Told_Apart = 0;
+  std::uint64_t Groups = 0;  // the sixteen results in classes (engine/suite_analysis.hpp)
+  std::string Name;          // of the dialogue judged, for the analysis
   bool Dialogue = false;
   bool Trouble = false;
   bool Reference_Failed_Early = false;
@@ -43,6 +45,8 @@ class Session {
   // false and the trouble line in m when it cannot be read.
   bool Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m);
   void Close();
+  // The dialogue's text as a test file's source, for the mutation report.
+  static std::string Source_Of(const Dialogue_Input& input);
   bool Unchanged(const Dialogue_Item& item, Message& m);
   using Also = std::function<void(const Dialogue_Input&)>;
   void Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& before, const Also& after);
@@ -59,5 +63,7 @@ class Session {
 
 // "quorvel-compare: " + text + "\n"
 std::string Trouble_Line(std::string_view text);
+// Writes a line to standard error.
+void Say(const std::string& line);
 
 }  // namespace compare

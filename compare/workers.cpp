@@ -34,8 +34,10 @@ struct Order_Head {
 };
 
 struct Message_Head {
+  std::uint64_t Groups;
   std::uint32_t Out_Size;
   std::uint32_t Err_Size;
+  std::uint32_t Name_Size;
   std::uint32_t Told_Apart;
   std::uint8_t Dialogue;
   std::uint8_t Trouble;
@@ -52,8 +54,10 @@ std::string Order_Of(const Dialogue_Item& item) {
 }
 
 void Pack(std::string& batch, const Message& m) {
-  Message_Head h{static_cast<std::uint32_t>(m.Out.size()),
+  Message_Head h{m.Groups,
+                 static_cast<std::uint32_t>(m.Out.size()),
                  static_cast<std::uint32_t>(m.Err.size()),
+                 static_cast<std::uint32_t>(m.Name.size()),
                  m.Told_Apart,
                  static_cast<std::uint8_t>(m.Dialogue),
                  static_cast<std::uint8_t>(m.Trouble),
@@ -62,6 +66,7 @@ void Pack(std::string& batch, const Message& m) {
   batch.append(reinterpret_cast<const char*>(&h), sizeof h);
   batch += m.Out;
   batch += m.Err;
+  batch += m.Name;
 }
 
 // Reads a pipe through a buffer.
@@ -98,7 +103,10 @@ bool Receive(Reader& in, Message& m) {
   if (!in.Read(reinterpret_cast<char*>(&h), sizeof h)) return false;
   m.Out.resize(h.Out_Size);
   m.Err.resize(h.Err_Size);
-  if (!in.Read(m.Out.data(), h.Out_Size) || !in.Read(m.Err.data(), h.Err_Size)) return false;
+  m.Name.resize(h.Name_Size);
+  if (!in.Read(m.Out.data(), h.Out_Size) || !in.Read(m.Err.data(), h.Err_Size) || !in.Read(m.Name.data(), h.Name_Size))
+    return false;
+  m.Groups = h.Groups;
   m.Told_Apart = h.Told_Apart;
   m.Dialogue = h.Dialogue != 0;
   m.Trouble = h.Trouble != 0;

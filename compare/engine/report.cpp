@@ -1,5 +1,7 @@
 #include "compare/engine/report.hpp"
 
+#include "compare/engine/analysis_report.hpp"
+#include "compare/engine/mutation_report.hpp"
 #include "compare/engine/shown_text.hpp"
 
 namespace compare {
@@ -258,8 +260,13 @@ void Report_Head(const Report_Options& o, std::string& out) {
       break;
     }
     case Format::Csv:
+      if (o.Analyse) {
+        out += Analysis_Csv_Head;
+        break;
+      }
       out += "dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n";
       break;
+    case Format::Mutation_Testing: Mutation_Head(out); break;
     case Format::Json:
       out += "{\"version\":" + std::to_string(Json_Version) + ",\"reference\":\"" +
              std::string(Program_Code(Reference_Program())) + "\",\"variants\":[";
@@ -272,12 +279,15 @@ void Report_Head(const Report_Options& o, std::string& out) {
 void Report_Dialogue(const Report_Options& o, std::string_view name, const Judgement& j, std::string& out) {
   switch (o.Form) {
     case Format::Text: Text_Dialogue(o, name, j, out); break;
-    case Format::Csv: Csv_Dialogue(name, j, out); break;
+    case Format::Csv:
+      if (!o.Analyse) Csv_Dialogue(name, j, out);
+      break;
     case Format::Json: Json_Dialogue(name, j, out); break;
+    case Format::Mutation_Testing: break;  // each test file is written in order by the caller
   }
 }
 
-void Report_Summary(const Report_Options& o, const Summary& s, std::string& out) {
+void Report_Summary(const Report_Options& o, const Summary& s, std::string& out, const Suite_Analysis* analysis) {
   const std::uint32_t bits = s.Told_Apart;
   int told = 0;
   for (int k = 0; k < Program_Count; ++k) {
@@ -285,6 +295,7 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out)
   }
   switch (o.Form) {
     case Format::Text:
+      if (analysis != nullptr) Analysis_Text(o, *analysis, out);
       if (s.Reference_Failed_Early > 0) {
         out += "warning: the reference stopped before its table in " + std::to_string(s.Reference_Failed_Early) +
                (s.Reference_Failed_Early == 1 ? " dialogue" : " dialogues") + "; only its dialogue is compared there\n";
@@ -293,14 +304,18 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out)
       if (told < Program_Count - 1) Codes(out, bits, false, "; not told apart: ", " ", "");
       out += '\n';
       break;
-    case Format::Csv: break;
+    case Format::Csv:
+      if (analysis != nullptr && o.Analyse) Analysis_Csv(*analysis, out);
+      break;
+    case Format::Mutation_Testing: break;  // the caller closes the document
     case Format::Json:
       out += "{\"summary\":{\"dialogues\":" + std::to_string(s.Dialogues) + ",\"told_apart\":[";
       Codes(out, bits, true, "\"", ",\"", "\"");
       out += "],\"not_told_apart\":[";
       Codes(out, bits, false, "\"", ",\"", "\"");
-      out += "],\"troubles\":" + std::to_string(s.Troubles) + ",\"exit_status\":" + std::to_string(s.Exit_Status()) +
-             "}}\n";
+      out += "],\"troubles\":" + std::to_string(s.Troubles) + ",\"exit_status\":" + std::to_string(s.Exit_Status());
+      if (analysis != nullptr) Analysis_Json(*analysis, out);
+      out += "}}\n";
       break;
   }
 }

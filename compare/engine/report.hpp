@@ -11,12 +11,13 @@
 
 namespace compare {
 
-enum class Format { Text, Csv, Json };
+enum class Format { Text, Csv, Json, Mutation_Testing };
 
 struct Report_Options {
   Format Form = Format::Text;
   bool Explain = false;
   bool Strict = false;
+  bool Analyse = false;  // --analyse
   std::uint64_t Max_Rows = 0;
   // Text: the width of the name column (at least 8, at most 48); a wider
   // name makes its line longer.
@@ -36,7 +37,10 @@ inline constexpr int Json_Version = 1;
 
 void Report_Head(const Report_Options& options, std::string& out);
 void Report_Dialogue(const Report_Options& options, std::string_view name, const Judgement& j, std::string& out);
-void Report_Summary(const Report_Options& options, const Summary& s, std::string& out);
+// analysis: the suite's analysis to show (analysis_report.hpp), or none.
+class Suite_Analysis;
+void Report_Summary(const Report_Options& options, const Summary& s, std::string& out,
+                    const Suite_Analysis* analysis = nullptr);
 
 // Bits of the variants a judgement tells apart.
 std::uint32_t Told_Apart(const Judgement& j);

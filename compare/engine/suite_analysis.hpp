@@ -59,6 +59,8 @@ class Suite_Analysis {
 
   void Add(Packed_Groups groups, std::string_view name = {});
   std::uint64_t Dialogues() const { return Told_Apart_.size(); }
+  // The variants a dialogue (numbered from 1) tells apart.
+  Program_Set Told_Apart_In(std::uint64_t dialogue) const { return Told_Apart_[dialogue - 1]; }
   Suite_Report Report() const;
   // The name of a dialogue (numbered from 1), when it was kept.
   std::optional<std::string_view> Name(std::uint64_t dialogue) const;

@@ -42,7 +42,44 @@ CASES = [
         "examples/dialogues/refused           x  x  .  x  x  .  x  .  x  .  .  x  x  x  .",
         "examples/dialogues/refused_each      x  .  x  x  x  .  .  .  .  .  .  x  x  .  .",
         "examples/dialogues/stride_too_small  .  .  .  x  x  x  .  x  .  x  x  x  .  .  x",
+        # The analysis, shown for two dialogues or more.
+        "apart by                             2     1!    5     1!    1!    1!    3     2",
+        "                                        1!    5     1!    2     1!    3     1!",
+        "redundant: 2 of 5: examples/dialogues/basic, examples/dialogues/last_price_row",
+        "minimum: 3 of 5 tell apart the same variants: examples/dialogues/refused, examples/dialogues/refused_each, "
+        "examples/dialogues/stride_too_small",
+        "told apart by the same dialogues: 0001 0111 1001 1110 | 0011 0101 | 0110 1010 1011 | 1000 1111",
+        "never given different results: 0111 1110",
         "told apart: 15 of 15"), []),
+    ("analysis of one dialogue, asked for", ["--analyse", "-e", BASIC], b"", 1,
+     [r"\napart by  0     0     1!    0     0     0     0     1!\n             0     1!    0     1!    0     0     0\n"
+      r"redundant: none\nminimum: 1 of 1 tell apart the same variants: -e 1\n"], []),
+    ("analysis: dialogues that all fail the same way", ["-e", "x", "-e", "y"], b"", 1,
+     [r"\nredundant: 2 of 2: -e 1, -e 2\nminimum: 0 of 2 tell apart the same variants\n",
+      r"\nnever given different results: 0000 0001 0010 0011 0100 0101 0110 0111 1000 1001 1010 1011 1100 1101 "
+      r"1110 1111\n"], []),
+    ("analysis: csv", ["-f", "csv", "--analyse", EXAMPLES], b"", 0,
+     [r"^record,program,other,dialogue,name,count\ntold_apart_by,0000,,,,2\n",
+      r"\nonly_dialogue,0010,,4,examples/dialogues/refused_each,1\n",
+      r"\nredundant,,,1,examples/dialogues/basic,\nredundant,,,2,examples/dialogues/last_price_row,\n"
+      r"minimum,,,3,examples/dialogues/refused,\n",
+      r"\ngroup,1000,1000,,,\ngroup,1111,1000,,,\nnever_separated,0111,0111,,,\nnever_separated,1110,0111,,,\n",
+      r"\nseparated_by,0111,1110,,,0\nseparated_by,0111,1111,,,3\n"], []),
+    # --find: what is wrong is said in one line before anything is searched.
+    ("find: a folder that is a file", ["--find", EXAMPLES + "/basic"], b"", 2, "",
+     [r"^quorvel-compare: --find: examples/dialogues/basic: Not a directory$"]),
+    ("find: a folder in a file", ["--find", EXAMPLES + "/basic/sub"], b"", 2, "",
+     [r"^quorvel-compare: --find: examples/dialogues/basic/sub: Not a directory$"]),
+    ("find: no time", ["--find", "unused", "--budget", "0"], b"", 2, "",
+     [r"^quorvel-compare: --budget: '0' is not a number of seconds above 0 and at most 86400$"]),
+    ("find: a negative budget", ["--find", "unused", "--budget=-1"], b"", 2, "", [r"^quorvel-compare: --budget: '-1'"]),
+    ("find: a huge budget", ["--find", "unused", "--budget", "1e30"], b"", 2, "", [r"--budget: '1e30'"]),
+    ("find: a budget that is no number", ["--find", "unused", "--budget", "soon"], b"", 2, "", [r"--budget: 'soon'"]),
+    ("find: a seed that is no number", ["--find", "unused", "--seed", "-3"], b"", 2, "",
+     [r"^quorvel-compare: --seed: '-3' is not a whole number$"]),
+    ("find: with --show", ["--find", "unused", "--show"], b"", 2, "", [r"^quorvel-compare: --show cannot go with --find$"]),
+    ("find: nothing to search for", ["--find", EXAMPLES, EXAMPLES], b"", 0,
+     "find: the dialogues given tell apart every variant; nothing to search for\n", []),
     ("operands in order", ["-e", "x", EXAMPLES + "/basic", "-e", BASIC], b"", 1,
      [r"\n-e 1 .*\nexamples/dialogues/basic +\. .*\n-e 2 "], []),
     ("operands after --", ["-e", BASIC, "--", EXAMPLES + "/basic", "-odd name"], b"", 2,
@@ -57,13 +94,13 @@ CASES = [
     ("unknown option", ["--bogus", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --bogus: no such option$"]),
     ("misspelled option", ["--explian", "-e", BASIC], b"", 2, "",
      [r"^quorvel-compare: --explian: no such option \(did you mean --explain\?\)$"]),
-    ("ambiguous option", ["--s", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --s: ambiguous \(--show, --strict\)$"]),
+    ("ambiguous option", ["--s", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --s: ambiguous \(--show, --strict, --seed\)$"]),
     ("unknown short option", ["-q", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -q: no such option$"]),
     ("a value to an option that takes none", ["--strict=x", "-e", BASIC], b"", 2, "",
      [r"^quorvel-compare: --strict: takes no value$"]),
     ("a value to --explain", ["--explain=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --explain: takes no value$"]),
     ("bad format", ["--format", "xml", "-e", BASIC], b"", 2, "",
-     [r"^quorvel-compare: --format: 'xml' is not text, csv, json or html$"]),
+     [r"^quorvel-compare: --format: 'xml' is not text, csv, json, html or mutation-testing$"]),
     ("bad row limit", ["--max-rows", "-5", "-e", BASIC], b"", 2, "", [r"--max-rows: '-5' is not a count of rows$"]),
     ("row limit without its value", ["-e", BASIC, "-m"], b"", 2, "", [r"^quorvel-compare: -m: needs a value$"]),
     ("bad jobs", ["-j", "0", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -j: '0' is not a number from 1 to 64$"]),
@@ -205,6 +242,22 @@ def check_json(tool, repo):
     return problems
 
 
+def check_json_analysis(tool, repo):
+    """The analysis in the JSON summary: dialogues by their number."""
+    _, out, _ = run([tool, "-f", "json", EXAMPLES], cwd=repo)
+    analysis = json.loads(out.decode().splitlines()[-1])["summary"]["analysis"]
+    want = {"redundant": [1, 2], "minimum": [3, 4, 5], "never_separated": [["0111", "1110"]],
+            "groups": [["0001", "0111", "1001", "1110"], ["0011", "0101"], ["0110", "1010", "1011"], ["1000", "1111"]]}
+    problems = ["json analysis %s: %r" % (k, analysis.get(k)) for k, v in want.items() if analysis.get(k) != v]
+    if analysis["told_apart_by"]["0011"] != 5 or analysis["only_dialogue"] != {
+            "0001": 3, "0010": 4, "0110": 5, "0111": 3, "1001": 3, "1010": 5, "1011": 5, "1110": 3}:
+        problems.append("json analysis counts: %r" % analysis)
+    pairs = {(a, b): n for a, b, n in analysis["separated_by"]}
+    if len(pairs) != 120 or pairs.get(("0111", "1110")) != 0 or pairs.get(("0011", "0100")) != 5:
+        problems.append("json analysis pairs: %r" % analysis["separated_by"][:5])
+    return problems
+
+
 def check_names(tool):
     """Names as every format writes them: quoted in CSV and JSON, bytes that
     are not UTF-8 (an overlong form among them) escaped, columns of text
@@ -291,9 +344,12 @@ def main():
     failures += check_json(tool, repo)
     failures += check_names(tool)
     failures += check_html(tool, repo)
+    failures += check_json_analysis(tool, repo)
+    if os.path.exists(os.path.join(repo, "unused")):
+        failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 3, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 4, len(failures)))
     sys.exit(1 if failures else 0)
 
 

@@ -223,7 +223,7 @@ def a_folder_that_changes_with_two_workers(c):
     with open(os.path.join(folder, "f05000a"), "wb") as f:
         f.write(b"10\n12\n0.3\n20\n\n")
     rest, err = proc.communicate(timeout=120)
-    names = [l.split(b" ", 1)[0] for l in (first + rest).splitlines()[2:-1]]
+    names = [l.split(b" ", 1)[0] for l in (first + rest).splitlines() if RECORD.match(l)]
     want = [os.path.join(folder, "f%05d" % i).encode() for i in range(9000)]
     problems = []
     added = os.path.join(folder, "f05000a").encode()
@@ -355,7 +355,8 @@ def non_blocking_streams(c):
             got += chunk
             time.sleep(0.001)
     proc.wait(timeout=120)
-    if proc.returncode != 1 or len(got.splitlines()) != 9003:
+    # The header's two lines, a line per dialogue, the analysis's six, the summary.
+    if proc.returncode != 1 or len(got.splitlines()) != 9009:
         problems.append("non-blocking stdout: status %d, %d lines" % (proc.returncode, len(got.splitlines())))
     r, w = os.pipe()
     fcntl.fcntl(r, fcntl.F_SETFL, fcntl.fcntl(r, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -450,7 +451,7 @@ def workers_that_cannot_start(c):
     problems = expect((code, out, err), 1, None,
                       b"quorvel-compare: 0 of 2 worker processes started (Too many open files); "
                       b"judging in one process\n")
-    if len(out.splitlines()) != 9003:
+    if len(out.splitlines()) != 9009:
         problems.append("%d lines" % len(out.splitlines()))
     return problems
 

@@ -1,0 +1,238 @@
+#include "compare/find_command.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compare/engine/dialogue_search.hpp"
+#include "compare/engine/shown_text.hpp"
+#include "compare/record_writer.hpp"
+#include "compare/session.hpp"
+#include "compare/workers.hpp"
+#include "compare/write_all.hpp"
+
+namespace compare {
+
+namespace {
+
+Program_Set All_Variants() {
+  return static_cast<Program_Set>(((1U << Program_Count) - 1) & ~(1U << Reference_Program()));
+}
+
+std::string Codes(Program_Set set) {
+  std::string out;
+  for (int k = 0; k < Program_Count; ++k) {
+    if (((set >> k) & 1U) == 0) continue;
+    if (!out.empty()) out += ' ';
+    out += Program_Code(k);
+  }
+  return out;
+}
+
+std::string Json_Codes(Program_Set set) {
+  std::string out = "[";
+  for (int k = 0; k < Program_Count; ++k) {
+    if (((set >> k) & 1U) == 0) continue;
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += Program_Code(k);
+    out += '"';
+  }
+  return out + "]";
+}
+
+// The signals that stop the tool wait while a file is written and renamed.
+class Stops_Held {
+ public:
+  Stops_Held() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
+    sigprocmask(SIG_BLOCK, &stops, &Before_);
+  }
+  ~Stops_Held() { sigprocmask(SIG_SETMASK, &Before_, nullptr); }
+  Stops_Held(const Stops_Held&) = delete;
+  Stops_Held& operator=(const Stops_Held&) = delete;
+
+ private:
+  sigset_t Before_{};
+};
+
+// Writes text into dir under the first name found-NN from number on that is
+// free; returns its path, or "" with errno set.
+std::string Write_Found(const std::string& dir, const std::string& text, int& number) {
+  Stops_Held held;
+  std::string temporary = dir + "/.found-XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return "";
+  // The mode of any new file, not the temporary file's 0600.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && Write_All(fd, text) && ::fsync(fd) == 0;
+  const int write_error = errno;
+  ::close(fd);
+  if (!written) {
+    ::unlink(temporary.c_str());
+    errno = write_error;
+    return "";
+  }
+  for (;; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/found-%02d", number);
+    const std::string path = dir + name;
+    // Renamed only where no file is: a link fails on a name that is taken.
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+      ++number;
+      return path;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) break;
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      ++number;
+      return path;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  ::unlink(temporary.c_str());
+  errno = error;
+  return "";
+}
+
+// The folder to write into, made when it is not there.
+bool Ready_Folder(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    if (errno != ENOENT || ::mkdir(dir.c_str(), 0777) != 0) {
+      Say(Trouble_Line("--find: " + Shown(dir) + ": " + std::strerror(errno)));
+      return false;
+    }
+  } else if (!S_ISDIR(st.st_mode)) {
+    Say(Trouble_Line("--find: " + Shown(dir) + ": " + std::strerror(ENOTDIR)));
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    Say(Trouble_Line("--find: " + Shown(dir) + ": " + std::strerror(errno)));
+    return false;
+  }
+  return true;
+}
+
+// Progress on standard error, on one line rewritten in place.
+void Show_Progress(const Search_Progress& p) {
+  if (p.Seconds < 1) return;
+  char line[160];
+  std::snprintf(line, sizeof line, "\rquorvel-compare: %s, %d of the variants found, %llu dialogues judged, %.0f s ",
+                std::string(p.Phase).c_str(), std::popcount(static_cast<unsigned>(p.Found)),
+                static_cast<unsigned long long>(p.Judged), p.Seconds);
+  Say(line);
+}
+
+}  // namespace
+
+int Run_Find(Options& o, const Report_Command& report) {
+  if (!Ready_Folder(o.Find_Dir)) return 2;
+  std::uint64_t troubles = 0;
+  Program_Set given = 0;
+  if (!o.Operands.empty()) {
+    Dialogue_List list;
+    Add_Operands(o, list);
+    list.Read_Streams();
+    Report_Options quiet = o.Report;
+    quiet.Form = Format::Text;
+    quiet.Explain = false;
+    Session session(quiet);
+    Judge_Here(list, session, [&](const Message& m) {
+      if (m.Trouble) {
+        Say(m.Err);
+        ++troubles;
+      }
+      given = static_cast<Program_Set>(given | m.Told_Apart);
+      return true;
+    });
+  }
+
+  Search_Options so;
+  so.Seed = o.Seed;
+  so.Max_Rows = o.Report.Max_Rows;
+  so.Strict = o.Report.Strict;
+  so.Wanted = static_cast<Program_Set>(All_Variants() & ~given);
+  so.Budget_Seconds = o.Budget;
+  bool shown = false;
+  if (::isatty(2) == 1) {
+    so.Progress = [&](const Search_Progress& p) {
+      shown = shown || p.Seconds >= 1;
+      Show_Progress(p);
+    };
+  }
+  const Search_Result found = so.Wanted != 0 ? Search_Dialogues(so) : Search_Result{};
+  if (shown) Say("\r\033[K");
+
+  Dialogue_List written;
+  std::vector<std::string> paths;
+  int number = 1;
+  for (const Found_Dialogue& d : found.Dialogues) {
+    std::string path = Write_Found(o.Find_Dir, d.Text, number);
+    if (path.empty()) {
+      Say(Trouble_Line("--find: " + Shown(o.Find_Dir) + ": cannot write: " + std::strerror(errno)));
+      ++troubles;
+      break;
+    }
+    paths.push_back(path);
+    written.Add_Path(std::move(path));
+  }
+
+  Summary summary;
+  bool reported = true;
+  if (!paths.empty()) reported = report(written, summary);
+  troubles += summary.Troubles;
+
+  const Program_Set missing = static_cast<Program_Set>(so.Wanted & ~found.Found);
+  std::string line;
+  if (o.Report.Form == Format::Json) {
+    char figures[96];
+    std::snprintf(figures, sizeof figures, ",\"seed\":%llu,\"seconds\":%.3f,\"judged\":%llu",
+                  static_cast<unsigned long long>(o.Seed), found.Seconds, static_cast<unsigned long long>(found.Judged));
+    line = "{\"find\":{\"searched\":" + Json_Codes(so.Wanted) + ",\"found\":" + Json_Codes(found.Found) +
+           ",\"not_found\":" + Json_Codes(missing) + ",\"written\":" + std::to_string(paths.size()) + figures +
+           ",\"budget_spent\":" + (found.Budget_Spent ? "true" : "false") + "}}\n";
+  } else {
+    line = "find: ";
+    if (so.Wanted == 0) {
+      line += "the dialogues given tell apart every variant; nothing to search for";
+    } else {
+      char figures[96];
+      std::snprintf(figures, sizeof figures, " (seed %llu, %.1f s, %llu dialogues judged)",
+                    static_cast<unsigned long long>(o.Seed), found.Seconds,
+                    static_cast<unsigned long long>(found.Judged));
+      line += "searched for " + std::to_string(std::popcount(static_cast<unsigned>(so.Wanted))) + " variants" + figures;
+      line += missing == 0 ? "; found them all" : "; no dialogue found for " + Codes(missing);
+      if (missing != 0 && found.Budget_Spent) {
+        char budget[48];
+        std::snprintf(budget, sizeof budget, " within the budget of %g s", o.Budget);
+        line += budget;
+      }
+      line += "; " + std::to_string(paths.size()) + (paths.size() == 1 ? " dialogue" : " dialogues") + " written";
+    }
+    line += '\n';
+  }
+  if (o.Report.Form == Format::Text || o.Report.Form == Format::Json) {
+    if (!Write_Record(line) || !Flush_Records()) reported = false;
+  } else {
+    Say(Trouble_Line(line.substr(0, line.size() - 1)));
+  }
+  if (!reported) return 2;
+  if (troubles > 0) return 2;
+  return ((given | summary.Told_Apart) & All_Variants()) == All_Variants() ? 0 : 1;
+}
+
+}  // namespace compare
