@@ -10,8 +10,9 @@ set -euo pipefail
 packages=(cmake g++ make ninja-build libxxhash-dev)
 case "${1:-build}" in
   # The tests run a second time under the sanitizers, built with clang++.
-  test) packages+=(libgtest-dev libgmock-dev python3 clang libclang-rt-14-dev time emscripten nodejs chromium
-                  chromium-driver python3-selenium) ;;
+  # The mutation report is validated against its schema with python3-jsonschema.
+  test) packages+=(libgtest-dev libgmock-dev python3 python3-jsonschema clang libclang-rt-14-dev time emscripten nodejs
+                  chromium chromium-driver python3-selenium) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev) ;;
   package) packages+=(dpkg-dev file lintian) ;;
