@@ -14,7 +14,8 @@ constexpr std::size_t Listed_Names = 8;
 
 std::string Dialogue_Name(const Suite_Analysis& a, std::uint64_t d) {
   if (auto name = a.Name(d)) return Shown(*name);
-  return "#" + std::to_string(d);
+  std::string number(1, '#');
+  return number.append(std::to_string(d));
 }
 
 std::string Code_List(Program_Set set, std::string_view between) {

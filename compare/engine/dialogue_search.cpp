@@ -24,6 +24,9 @@ constexpr std::size_t Archive_Size = 4096;
 constexpr std::uint64_t Directed_Tries = 20'000;
 // Judged dialogues for finding one that tells apart every variant found.
 constexpr std::uint64_t Unifying_Tries = 300'000;
+// The weight a kind of value gains when a new dialogue made with it helps
+// one dialogue tell apart more.
+constexpr int Unifying_Reward = 40;
 
 struct Part {
   Draft Dialogue;
@@ -208,8 +211,10 @@ class Search {
       const detail::Sight sf = Try(f, choice < 6);
       if (!sf.Usable) continue;
       const Program_Set told = static_cast<Program_Set>(sf.Told_Apart & O_.Wanted);
+      const bool fresh = choice < 6;
       if (std::popcount(told) > std::popcount(best.Need) ||
           (told == best.Need && detail::Simpler(f, best.Dialogue))) {
+        if (fresh && told != best.Need) Gen_.Reward(Unifying_Reward);
         best = {f, told, sf.Told_Apart};
         continue;
       }
@@ -217,7 +222,10 @@ class Search {
       for (const Draft& m : detail::Merges(Box_, best.Dialogue, f)) {
         const detail::Sight sm = Try(m, false);
         const Program_Set merged = static_cast<Program_Set>(sm.Told_Apart & O_.Wanted);
-        if (sm.Usable && std::popcount(merged) > std::popcount(best.Need)) best = {m, merged, sm.Told_Apart};
+        if (sm.Usable && std::popcount(merged) > std::popcount(best.Need)) {
+          if (fresh) Gen_.Reward(Unifying_Reward);
+          best = {m, merged, sm.Told_Apart};
+        }
       }
     }
     best.Dialogue = Shrink(best.Dialogue, best.Need);

@@ -36,6 +36,9 @@ enum Kind {
 
 constexpr int Slots = 4;
 constexpr int Start_Weight = 10;
+// A last price a whole number of strides away, and that stride, are the
+// boundary of every stepping loop: tried more often from the start.
+constexpr int Boundary_Weight = 40;
 constexpr int Most_Weight = 400;
 
 template <std::size_t N>
@@ -97,8 +100,8 @@ bool Is_Number_Start(char c) { return (c >= '0' && c <= '9') || c == '-' || c ==
 
 Generator::Generator(std::uint64_t seed) : Random_(seed), Weights_(Slots, std::vector<int>(Kinds, Start_Weight)) {
   for (int slot = 0; slot < Slots; ++slot) {
-    if (slot != 1) Weights_[static_cast<std::size_t>(slot)][Reached_By_Steps] = 0;
-    if (slot != 2) Weights_[static_cast<std::size_t>(slot)][Planned_Stride] = 0;
+    Weights_[static_cast<std::size_t>(slot)][Reached_By_Steps] = slot == 1 ? Boundary_Weight : 0;
+    Weights_[static_cast<std::size_t>(slot)][Planned_Stride] = slot == 2 ? Boundary_Weight : 0;
     Weights_[static_cast<std::size_t>(slot)][Observed] = 0;  // until something is observed
   }
 }
@@ -210,7 +213,6 @@ void Generator::Reward(int amount) {
     int& w = Weights_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(kind)];
     w = std::min(Most_Weight, w + amount);
   }
-  Used_.clear();
 }
 
 void Generator::Observe(std::string_view output) {

@@ -77,7 +77,8 @@ class Generator {
   Draft Changed(const Draft& d);
   // Two dialogues crossed: a start of one and an end of the other.
   Draft Crossed(const Draft& a, const Draft& b);
-  // The draft last made by Fresh found something: its kinds of value gain weight.
+  // The draft last made by Fresh found something: its kinds of value gain
+  // weight (again at each call, until the next Fresh).
   void Reward(int amount);
   // Numbers seen in the reference's output, to be typed back.
   void Observe(std::string_view output);
