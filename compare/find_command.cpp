@@ -87,7 +87,7 @@ std::string Write_Found(const std::string& dir, const std::string& text, int& nu
   for (;; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "/found-%02d", number);
-    const std::string path = dir + name;
+    std::string path = dir + name;
     // Renamed only where no file is: a link fails on a name that is taken.
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
       ++number;
@@ -201,7 +201,8 @@ int Run_Find(Options& o, const Report_Command& report) {
   if (o.Report.Form == Format::Json) {
     char figures[96];
     std::snprintf(figures, sizeof figures, ",\"seed\":%llu,\"seconds\":%.3f,\"judged\":%llu",
-                  static_cast<unsigned long long>(o.Seed), found.Seconds, static_cast<unsigned long long>(found.Judged));
+                  static_cast<unsigned long long>(o.Seed), found.Seconds,
+                  static_cast<unsigned long long>(found.Judged));
     line = "{\"find\":{\"searched\":" + Json_Codes(so.Wanted) + ",\"found\":" + Json_Codes(found.Found) +
            ",\"not_found\":" + Json_Codes(missing) + ",\"written\":" + std::to_string(paths.size()) + figures +
            ",\"budget_spent\":" + (found.Budget_Spent ? "true" : "false") + "}}\n";

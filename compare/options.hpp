@@ -28,7 +28,7 @@ struct Options {
   bool Html = false;                // --format html: JSON records written into the page
   bool Help = false;
   bool Version = false;
-  int Jobs = 0;  // 0: one per processor
+  int Jobs = 0;       // 0: one per processor
   bool Find = false;  // --find DIR: search for dialogues and write them into DIR
   std::string Find_Dir;
   std::uint64_t Seed = 1;

@@ -137,6 +137,7 @@ class Search {
     std::vector<Part> all = Findings_;
     all.insert(all.end(), Archive_.begin(), Archive_.end());
     std::vector<Program_Set> sets;
+    sets.reserve(all.size());
     for (const Part& p : all) sets.push_back(static_cast<Program_Set>(p.Told & O_.Wanted));
     std::vector<Part> parts;
     for (std::size_t i : Smallest_Cover(sets)) parts.push_back({all[i].Dialogue, sets[i], all[i].Told});
@@ -212,8 +213,7 @@ class Search {
       if (!sf.Usable) continue;
       const Program_Set told = static_cast<Program_Set>(sf.Told_Apart & O_.Wanted);
       const bool fresh = choice < 6;
-      if (std::popcount(told) > std::popcount(best.Need) ||
-          (told == best.Need && detail::Simpler(f, best.Dialogue))) {
+      if (std::popcount(told) > std::popcount(best.Need) || (told == best.Need && detail::Simpler(f, best.Dialogue))) {
         if (fresh && told != best.Need) Gen_.Reward(Unifying_Reward);
         best = {f, told, sf.Told_Apart};
         continue;

@@ -72,8 +72,9 @@ std::string_view Name_Of(Row_Layout_Kind k) {
 
 std::array<std::string_view, Fields> Values_Of(int program) {
   const Variant_Profile& p = All_Deliverables[static_cast<std::size_t>(program)].Profile;
-  return {Name_Of(p.Check_Policy), Name_Of(p.Stride_Check), Name_Of(p.Tax_Check),       Name_Of(p.Row_Stepping),
-          Name_Of(p.Arithmetic),   Name_Of(p.Row_Layout),   p.Canned_Table ? "true" : "false"};
+  return {Name_Of(p.Check_Policy),          Name_Of(p.Stride_Check), Name_Of(p.Tax_Check),
+          Name_Of(p.Row_Stepping),          Name_Of(p.Arithmetic),   Name_Of(p.Row_Layout),
+          p.Canned_Table ? "true" : "false"};
 }
 
 // The width of each column: the program's name, then the seven fields.

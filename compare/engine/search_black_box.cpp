@@ -101,7 +101,8 @@ Sight Black_Box::Look(const Draft& d) {
   const int reference = Reference_Program();
   bool any_cut = false;
   for (int k = 0; k < Program_Count; ++k) {
-    if (!Judgement_.Programs[k].Agrees && k != reference) s.Told_Apart = static_cast<Program_Set>(s.Told_Apart | (1U << k));
+    if (!Judgement_.Programs[k].Agrees && k != reference)
+      s.Told_Apart = static_cast<Program_Set>(s.Told_Apart | (1U << k));
     any_cut = any_cut || Judgement_.Programs[k].Run.Cut();
   }
   // With the report's own row limit the verdicts are the report's. With a

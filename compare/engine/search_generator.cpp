@@ -86,8 +86,7 @@ bool Millionths(std::string_view text, long long& value) {
 std::string From_Millionths(long long v) {
   char buffer[48];
   const long long magnitude = v < 0 ? -v : v;
-  std::snprintf(buffer, sizeof buffer, "%s%lld.%06lld", v < 0 ? "-" : "", magnitude / 1'000'000,
-                magnitude % 1'000'000);
+  std::snprintf(buffer, sizeof buffer, "%s%lld.%06lld", v < 0 ? "-" : "", magnitude / 1'000'000, magnitude % 1'000'000);
   std::string s = buffer;
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
@@ -130,8 +129,8 @@ std::string Generator::Of_Kind(int kind, std::string_view first) {
       return Pick(r, std::array{"100", "100.01", "101", "150", "99.99", "100.001", "99.999", "200", "1000", "100.5"});
     case Huge: {
       static const std::array<const char*, 14> bases = {
-          "100000",   "123456.78", "1000000", "16777216", "10000000.01", "2147483647", "2147483648",
-          "1e10",     "3e38",      "1e38",    "131072",   "999999.99",   "21474836.48", "4294967296"};
+          "100000", "123456.78", "1000000", "16777216", "10000000.01", "2147483647",  "2147483648",
+          "1e10",   "3e38",      "1e38",    "131072",   "999999.99",   "21474836.48", "4294967296"};
       std::string s = bases[Below(r, bases.size())];
       if (Below(r, 3) == 0 && s.find('e') == std::string::npos) {
         std::string lead(1, static_cast<char>('1' + Below(r, 9)));
@@ -148,8 +147,8 @@ std::string Generator::Of_Kind(int kind, std::string_view first) {
       return Pick(r, std::array{"0.99999999", "1.999999999", "10.000001", "0.30000001", "99.995", "2.675", "9.999",
                                 "9.995", "0.1", "0.3", "0.7", "1.005", "0.125", "12.345", "0.045"});
     case Other_Syntax:
-      return Pick(r, std::array{"+5", "5.", ".5", "1e1", "1E+1", "5abc", " 5", "\t5", "5 6", "5,5", "0x10", "5\r", "007",
-                                "2.5E+1", "1.5E-2", "12E", "1_000"});
+      return Pick(r, std::array{"+5", "5.", ".5", "1e1", "1E+1", "5abc", " 5", "\t5", "5 6", "5,5", "0x10", "5\r",
+                                "007", "2.5E+1", "1.5E-2", "12E", "1_000"});
     case Not_A_Number: return Pick(r, std::array{"abc", "", "-", ".", "e5", "- 5", "inf", "nan", "1e39", "\r", " "});
     case Reached_By_Steps: {
       long long f = 0, s = 0;
@@ -158,9 +157,9 @@ std::string Generator::Of_Kind(int kind, std::string_view first) {
       const long long k = steps[Below(r, steps.size())];
       long long last = f + k * s;
       switch (Below(r, 6)) {
-        case 0: last += 1000; break;        // a thousandth more
-        case 1: last -= 1000; break;        // a thousandth less
-        case 2: last += s / 2; break;       // half a stride more
+        case 0: last += 1000; break;   // a thousandth more
+        case 1: last -= 1000; break;   // a thousandth less
+        case 2: last += s / 2; break;  // half a stride more
         default: break;
       }
       return From_Millionths(last);
@@ -270,7 +269,9 @@ Draft Generator::Changed(const Draft& d) {
             }
             break;
           case 3: line.insert(0, 1, '1'); break;
-          default: line.insert(line.find_first_not_of("-+") == std::string::npos ? 0 : line.find_first_not_of("-+"), "0."); break;
+          default:
+            line.insert(line.find_first_not_of("-+") == std::string::npos ? 0 : line.find_first_not_of("-+"), "0.");
+            break;
         }
         break;
       }

@@ -13,9 +13,7 @@ struct Number_Line {
   std::string Blanks, Sign, Whole, Fraction, Exponent, Rest;
   bool Point = false;
   bool Found = false;
-  std::string Text() const {
-    return Blanks + Sign + Whole + (Point ? "." : "") + Fraction + Exponent + Rest;
-  }
+  std::string Text() const { return Blanks + Sign + Whole + (Point ? "." : "") + Fraction + Exponent + Rest; }
 };
 
 Number_Line Split_Number(const std::string& line) {

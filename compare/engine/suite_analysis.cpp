@@ -127,7 +127,7 @@ std::vector<std::size_t> Smallest_Cover(const std::vector<Program_Set>& sets) {
     if (sets[i] != 0 && first[sets[i]] < 0) first[sets[i]] = static_cast<std::int32_t>(i);
   }
   std::vector<std::uint8_t> within(All_Sets, 0);  // some set present holds this one (or is it)
-  for (std::size_t s = 0; s < All_Sets; ++s) within[s] = first[s] >= 0;
+  for (std::size_t s = 0; s < All_Sets; ++s) within[s] = first[s] >= 0 ? 1 : 0;
   for (int b = 0; b < Program_Count; ++b) {
     for (std::size_t s = 0; s < All_Sets; ++s) {
       if ((s >> b & 1U) == 0) within[s] = static_cast<std::uint8_t>(within[s] | within[s | (std::size_t{1} << b)]);
@@ -150,7 +150,7 @@ std::vector<std::size_t> Smallest_Cover(const std::vector<Program_Set>& sets) {
   // a set that holds the lowest variant not yet covered, which some set of
   // every cover does.
   std::vector<std::int32_t> parent(All_Sets, -1);  // the state a state was first reached from
-  std::vector<Program_Set> via(All_Sets, 0);        // and the set taken
+  std::vector<Program_Set> via(All_Sets, 0);       // and the set taken
   std::vector<std::uint16_t> queue{0};
   parent[0] = 0;
   for (std::size_t at = 0; at < queue.size() && parent[all] < 0; ++at) {

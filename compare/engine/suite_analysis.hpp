@@ -66,7 +66,7 @@ class Suite_Analysis {
   std::optional<std::string_view> Name(std::uint64_t dialogue) const;
 
  private:
-  std::vector<Program_Set> Told_Apart_;  // one per dialogue
+  std::vector<Program_Set> Told_Apart_;    // one per dialogue
   std::uint8_t Meet_[Program_Count] = {};  // the classes no dialogue has split yet
   std::uint64_t Separated_By_[Program_Count][Program_Count] = {};
   std::string Names_;
