@@ -63,7 +63,7 @@ class Black_Box {
 
 // The rows a run of the search may write: tables longer than this tell
 // nothing a shorter one would not, and cost time.
-inline constexpr std::uint64_t Search_Max_Rows = 2000;
+inline constexpr std::uint64_t Search_Max_Rows = 500;
 
 using Random = std::mt19937_64;
 inline std::size_t Below(Random& r, std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(r() % n); }
