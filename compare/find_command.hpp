@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "compare/dialogue_list.hpp"
-#include "compare/options.hpp"
 #include "compare/engine/report.hpp"
+#include "compare/options.hpp"
 
 namespace compare {
 

@@ -43,7 +43,8 @@ class Test_Keys {
  public:
   std::string Unique(const std::string& name) {
     std::string key = name;
-    for (int n = 2; !Seen_.insert(std::hash<std::string>{}(key)).second; ++n) key = name + " (" + std::to_string(n) + ")";
+    for (int n = 2; !Seen_.insert(std::hash<std::string>{}(key)).second; ++n)
+      key = name + " (" + std::to_string(n) + ")";
     return key;
   }
 
@@ -127,8 +128,8 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, compar
       piece.clear();
     });
   } else {
-    const bool analysed = o.Report.Form == Format::Json || o.Report.Analyse ||
-                          (o.Report.Form == Format::Text && summary.Dialogues >= 2);
+    const bool analysed =
+        o.Report.Form == Format::Json || o.Report.Analyse || (o.Report.Form == Format::Text && summary.Dialogues >= 2);
     Report_Summary(o.Report, summary, record, analysed ? &analysis : nullptr);
     if (o.Html) record = Html_Summary(record) + std::string(page.After());
     written = Write_Record(record);

@@ -42,7 +42,22 @@ const char* const Usage_Text =
 
 namespace {
 
-enum class Id { Dialogue, Explain, Diff, Show, Format, Max_Rows, Strict, Jobs, Help, Version, Analyse, Find, Seed, Budget };
+enum class Id {
+  Dialogue,
+  Explain,
+  Diff,
+  Show,
+  Format,
+  Max_Rows,
+  Strict,
+  Jobs,
+  Help,
+  Version,
+  Analyse,
+  Find,
+  Seed,
+  Budget
+};
 enum class Value { None, Required, Optional };
 
 struct Option_Spec {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "compare/engine/shown_text.hpp"
 #include "compare/engine/mutation_report.hpp"
+#include "compare/engine/shown_text.hpp"
 #include "compare/engine/side_by_side.hpp"
 #include "compare/html_report.hpp"
 #include "compare/engine/suite_analysis.hpp"

@@ -120,6 +120,15 @@ void Check_Compare(std::string_view bytes) {
       Fail(bytes, who + "the engine that keeps whole outputs judges otherwise");
     if (a.First.What != Kind::Beyond_Prefix && !Same(a.First, b.First))
       Fail(bytes, who + "the engine that keeps whole outputs finds another first difference");
+    // The classes of results: two programs together exactly when their
+    // direct runs agree under the rule, in both engines.
+    for (int i = 0; i < k; ++i) {
+      const bool cut_i = runs[i].End.Kind == Ending::Cut, cut_k = runs[k].End.Kind == Ending::Cut;
+      bool same = runs[i].Out == runs[k].Out && cut_i == cut_k;
+      if (!cut_i && !cut_k) same = same && runs[i].End.Kind == runs[k].End.Kind;
+      if ((j.Group[i] == j.Group[k]) != same || (m.Group[i] == m.Group[k]) != same)
+        Fail(bytes, who + "put with " + std::string(compare::Program_Name(i)) + (same ? " or not" : " though apart"));
+    }
   }
 }
 

@@ -91,8 +91,8 @@ void Mutation_Tail(const Report_Options& o, const Suite_Analysis& a, std::string
     out += killers == 0 ? "Survived" : "Killed";
     out += "\",\"statusReason\":";
     Json_String(out, killers == 0 ? std::string("no dialogue tells it apart")
-                                : "told apart by " + std::to_string(killers) + " of " + std::to_string(dialogues) +
-                                      " dialogues");
+                                  : "told apart by " + std::to_string(killers) + " of " + std::to_string(dialogues) +
+                                        " dialogues");
     out += ",\"killedBy\":";
     Ids(out, a, k, flush);
     out += ",\"coveredBy\":";
