@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "compare/dialogue_search.hpp"
+#include "compare/engine/dialogue_search.hpp"
 
 namespace {
 
