@@ -140,7 +140,8 @@ Dialogue_Item Decode(const Dialogue_List& list, const std::string& order) {
   try {
     Work(list, session, orders, messages);
   } catch (const std::bad_alloc&) {
-    const Message_Head h{0, 0, 0, 0, 0, 0, 1};
+    Message_Head h{};
+    h.Out_Of_Memory = 1;
     (void)::write(messages, &h, sizeof h);
   } catch (...) {
   }
