@@ -10,8 +10,8 @@
 #include "compare/engine/mutation_report.hpp"
 #include "compare/engine/shown_text.hpp"
 #include "compare/engine/side_by_side.hpp"
-#include "compare/html_report.hpp"
 #include "compare/engine/suite_analysis.hpp"
+#include "compare/html_report.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
 

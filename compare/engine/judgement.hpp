@@ -88,10 +88,10 @@ Verdict Verdict_Of(const Run_Facts& reference, const Run_Facts& run, bool same_o
 // same when their lengths and digests are.
 void Group_Results(Judgement& j, bool strict);
 
-// The first difference of two outputs, from what is kept of each (its
-// first bytes) and its whole length: Beyond_Prefix when the kept bytes
-// agree, or when a line of the difference runs past them.
-Difference First_Difference(std::string_view reference, std::uint64_t reference_bytes, std::string_view program,
-                            std::uint64_t program_bytes);
+// The first difference of two outputs, the reference's (a) and a program's
+// (b), from what is kept of each (its first bytes) and its whole length:
+// Beyond_Prefix when the kept bytes agree, or when a line of the difference
+// runs past them.
+Difference First_Difference(std::string_view a, std::uint64_t a_bytes, std::string_view b, std::uint64_t b_bytes);
 
 }  // namespace compare
