@@ -1,7 +1,8 @@
 # What "cmake --install" (and the Debian package) puts in place: the sixteen
 # programs and quorvel-compare in bin/; the web page quorvel-bench.html, which
-# "make web" builds into web/ of the build tree, in share/quorvel/ (where
-# quorvel-compare --format html finds it); the manual pages quorvel(1) and
+# "make web" builds (in build-web/ of the source tree, whatever the build
+# tree), in share/quorvel/ (where quorvel-compare --format html finds it); the
+# manual pages quorvel(1) and
 # quorvel-compare(1), compressed, in share/man/man1/, with one page name per
 # program that is a symbolic link to quorvel(1); and the README and the
 # copyright file in share/doc/quorvel/. Nothing else: no libraries, headers
@@ -10,7 +11,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS ${QUORVEL_PROGRAMS} quorvel-compare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/web/quorvel-bench.html DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel)
+install(FILES ${PROJECT_SOURCE_DIR}/build-web/quorvel-bench.html DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel)
 
 # quorvel_install_man_page(PAGE [NAME...]): installs the man(7) source PAGE
 # of section 1 compressed (gzip -9n, built in man/ of the build tree), and
