@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "compare/engine/analysis_report.hpp"
 #include "compare/engine/judgement.hpp"
 #include "compare/engine/memory_judge.hpp"
 #include "compare/engine/report.hpp"
 #include "compare/engine/shown_text.hpp"
 #include "compare/engine/side_by_side.hpp"
+#include "compare/engine/suite_analysis.hpp"
 #include "compare/engine/transcript.hpp"
 
 #ifdef __EMSCRIPTEN__
@@ -167,6 +169,35 @@ QV_EXPORT const char* qv_editable(const char* data, int length) {
 QV_EXPORT const char* qv_bytes(const char* data, int length) { return Give(compare::Unescape(Bytes_Of(data, length))); }
 
 QV_EXPORT int qv_length() { return static_cast<int>(Result.size()); }
+
+// What a suite is worth, as quorvel-compare's JSON summary gives it: each
+// dialogue judged again, its results in classes, the analysis of them all.
+// The suite: for each dialogue its name and its bytes, each a 4-byte
+// little-endian length and the bytes.
+QV_EXPORT const char* qv_analyse(const char* data, int length, double max_rows, int strict) {
+  const std::string_view suite = Bytes_Of(data, length);
+  compare::Memory_Judge judge({static_cast<std::uint64_t>(max_rows), strict != 0, false});
+  compare::Suite_Analysis analysis;
+  auto take = [&suite](std::size_t& at, std::string_view& part) {
+    if (suite.size() - at < 4) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(suite.data() + at);
+    const std::size_t n = p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::size_t>(p[3]) << 24;
+    if (suite.size() - at - 4 < n) return false;
+    part = suite.substr(at + 4, n);
+    at += 4 + n;
+    return true;
+  };
+  std::string_view name, bytes;
+  for (std::size_t at = 0; take(at, name) && take(at, bytes);) {
+    compare::Dialogue_Input input;
+    input.Bytes = bytes;
+    judge.Run(input, Judged);
+    analysis.Add(compare::Pack_Groups(Judged), name);
+  }
+  std::string json;
+  compare::Analysis_Json(analysis, json);
+  return Give(json.empty() ? "null" : json.substr(json.find('{')));
+}
 
 namespace {
 compare::Run_Ending Last_Run;

@@ -60,6 +60,17 @@ def same_verdicts(driver, tool, dialogues):
     return problems
 
 
+def same_analysis(driver, tool, examples):
+    """The analysis the page shows comes from the engine, as the tool's."""
+    names = sorted(os.listdir(examples))
+    out = subprocess.run([tool, "-f", "json", examples], capture_output=True, check=False).stdout
+    want = json.loads(out.decode().splitlines()[-1])["summary"]["analysis"]
+    dialogues = [{"name": n, "bytes": list(open(os.path.join(examples, n), "rb").read())} for n in names]
+    got = browser.engine(driver, "analyse", dialogues=dialogues, maxRows=200000, strict=False)
+    keys = ("told_apart_by", "only_dialogue", "redundant", "minimum", "groups", "never_separated", "separated_by")
+    return [] if {k: got.get(k) for k in keys} == {k: want[k] for k in keys} else ["analysis: %r, the tool %r" % (got, want)]
+
+
 def typing(driver):
     """A dialogue typed into a new entry of the suite."""
     problems = []
@@ -157,6 +168,7 @@ def main():
         try:
             browser.open_page(driver, args.page)
             for name, check in [("same verdicts", lambda: same_verdicts(driver, tool, dialogues)),
+                                ("same analysis", lambda: same_analysis(driver, tool, examples)),
                                 ("typing", lambda: typing(driver)),
                                 ("import and export", lambda: import_export(driver, downloads)),
                                 ("shared link", lambda: shared_link(driver, args.page))]:

@@ -228,14 +228,37 @@ $("matrix-scroll").addEventListener("scroll", () => {
   requestAnimationFrame(() => { drawPending = false; drawMatrixRows(); });
 });
 
+// The analysis of the suite, from the engine: what each variant is told
+// apart by, the dialogues the suite could do without, a smallest part of it
+// that does the same, and what it never tells apart.
+let analysisRun = 0;
 async function renderAnalysis() {
   const box = $("analysis");
-  box.replaceChildren();
   const judged = state.suite.filter((d) => d.result);
-  if (judged.length === 0 || state.report) return;
-  const result = await call("analyse", { suite: JSON.stringify(judged.map((d) => ({ name: d.name, record: d.result.record }))) });
-  if (!result) return;
-  box.append(el("h3", {}, "Analysis"), el("pre", { "aria-label": "Analysis of the suite" }, result.text));
+  if (judged.length === 0 || state.report) { box.replaceChildren(); return; }
+  const run = ++analysisRun;
+  const a = await call("analyse", { dialogues: judged.map((d) => ({ name: d.name, bytes: d.bytes })), ...settings() });
+  if (run !== analysisRun || !a) return;
+  const name = (n) => judged[n - 1].name;
+  const list = (items) => items.length ? items.join(", ") : "none";
+  const counts = el("table", { class: "counts", "aria-label": "Dialogues that tell each variant apart" },
+    el("tr", {}, el("th", { scope: "row" }, "variant"), ...state.variants.map((c) => el("th", { scope: "col" }, c))),
+    el("tr", {}, el("th", { scope: "row" }, "told apart by"), ...state.variants.map((c) => {
+      const n = a.told_apart_by[c];
+      return el("td", { title: n === 1 ? "only " + name(a.only_dialogue[c]) : "" }, n === 1 ? "1 (only)" : String(n));
+    })));
+  const sets = (groups) => groups.map((g) => g.join(" ")).join(" | ") || "none";
+  box.replaceChildren(
+    el("h3", {}, "Analysis of the suite"), counts,
+    el("dl", { class: "analysis-list" },
+      el("dt", {}, "Redundant: each could go, and the suite would tell apart nothing fewer"),
+      el("dd", {}, list(a.redundant.map(name))),
+      el("dt", {}, "A smallest part of the suite that tells apart the same variants (" + a.minimum.length + " of " + judged.length + ", a minimum)"),
+      el("dd", {}, list(a.minimum.map(name))),
+      el("dt", {}, "Variants told apart by exactly the same dialogues"),
+      el("dd", {}, sets(a.groups)),
+      el("dt", {}, "Programs the suite never gives different results"),
+      el("dd", {}, sets(a.never_separated))));
 }
 
 function render() {

@@ -38,7 +38,21 @@ const ops = {
     batches.sort((a, b) => a - b);
     return batches[batches.length >> 1];
   }),
-  analyse: (m) => withBytes(utf8.encode(m.suite), (p, n) => engine._qv_analyse ? json(engine._qv_analyse(p, n)) : null),
+  // The suite as the engine reads it: each name and each dialogue's bytes,
+  // a 4-byte length before each.
+  analyse: (m) => {
+    const parts = [];
+    for (const d of m.dialogues) {
+      for (const bytes of [utf8.encode(d.name), d.bytes]) {
+        const size = new Uint8Array(4);
+        new DataView(size.buffer).setUint32(0, bytes.length, true);
+        parts.push(size, bytes);
+      }
+    }
+    const all = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    parts.reduce((at, p) => { all.set(p, at); return at + p.length; }, 0);
+    return withBytes(all, (p, n) => json(engine._qv_analyse(p, n, m.maxRows, m.strict ? 1 : 0)));
+  },
 };
 
 onmessage = async (e) => {
