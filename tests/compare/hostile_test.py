@@ -183,9 +183,12 @@ def a_folder_of_many_dialogues(c):
     folder = c.path("many")
     os.mkdir(folder)
     texts = [BASIC, b"1\n5\n0\n10\n\n", b"x", b""]
+    where = os.open(folder, os.O_RDONLY)
     for i in range(n):
-        with open(os.path.join(folder, "%06d" % (n - 1 - i)), "wb") as f:
-            f.write(texts[i % len(texts)])
+        fd = os.open("%06d" % (n - 1 - i), os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=where)
+        os.write(fd, texts[i % len(texts)])
+        os.close(fd)
+    os.close(where)
     os.mkdir(os.path.join(folder, "sub"))
     os.symlink("nowhere", os.path.join(folder, "zz broken"))
     result = measured(c.tool, [folder], timeout=600)
