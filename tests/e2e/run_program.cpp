@@ -1,6 +1,7 @@
 #include "run_program.hpp"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,20 +39,28 @@ std::string Read_File(int fd) {
   return s;
 }
 
+// The programs are started with posix_spawn, not fork: a copy of this
+// process's memory, large under the sanitizers, would cost more than the
+// program's whole run.
 pid_t Start_Program(const std::string& name, int in, int out, int err, bool ignore_sigpipe) {
   std::string path = Program_Path(name);
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    in < 0 ? close(0) : dup2(in, 0);
-    out < 0 ? close(1) : dup2(out, 1);
-    dup2(err, 2);
-    // Only the three streams: a stray copy of a pipe's end would keep the
-    // pipe open after its reader or writer went away.
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  in < 0 ? posix_spawn_file_actions_addclose(&actions, 0) : posix_spawn_file_actions_adddup2(&actions, in, 0);
+  out < 0 ? posix_spawn_file_actions_addclose(&actions, 1) : posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  // Only the three streams: a stray copy of a pipe's end would keep the
+  // pipe open after its reader or writer went away.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // The program inherits SIGPIPE ignored or at its default, as it is here
+  // while the program starts.
+  auto* old_handler = signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  char* argv[] = {path.data(), nullptr};
+  pid_t pid = -1;
+  int failure = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+  signal(SIGPIPE, old_handler);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failure != 0) throw std::runtime_error("posix_spawn " + path);
   return pid;
 }
 
@@ -71,19 +80,16 @@ Program_Result Run_Program(const std::string& name, const std::string& input, co
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    char* no_env[] = {nullptr};
-    if (empty_environment) {
-      execve(path.c_str(), argv.data(), no_env);
-    } else {
-      execv(path.c_str(), argv.data());
-    }
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  char* no_env[] = {nullptr};
+  pid_t pid = -1;
+  int failure = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), empty_environment ? no_env : environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failure != 0) throw std::runtime_error("posix_spawn " + path);
   close(in);
   int status = 0;
   waitpid(pid, &status, 0);
