@@ -52,13 +52,21 @@ pid_t Start_Program(const std::string& name, int in, int out, int err, bool igno
   // Only the three streams: a stray copy of a pipe's end would keep the
   // pipe open after its reader or writer went away.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  // The program inherits SIGPIPE ignored or at its default, as it is here
-  // while the program starts.
-  auto* old_handler = signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  // SIGPIPE at its default whatever it is here; ignored, the program inherits
+  // it ignored from here while it starts.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t to_default;
+  sigemptyset(&to_default);
+  if (!ignore_sigpipe) sigaddset(&to_default, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &to_default);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  auto* old_handler = ignore_sigpipe ? signal(SIGPIPE, SIG_IGN) : SIG_DFL;
   char* argv[] = {path.data(), nullptr};
   pid_t pid = -1;
-  int failure = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-  signal(SIGPIPE, old_handler);
+  int failure = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  if (ignore_sigpipe) signal(SIGPIPE, old_handler);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) throw std::runtime_error("posix_spawn " + path);
   return pid;
