@@ -98,9 +98,8 @@ TEST(Streams_Not_Ready, NonBlockingPipesLoseNothing) {
   std::vector<std::thread> threads;
   threads.reserve(runs.size());
   for (Run& run : runs) {
-    threads.emplace_back([&run, &input] {
-      run.Result = Run_On_Pipes(run.Program, input, run.Non_Blocking_In, run.Non_Blocking_Out);
-    });
+    threads.emplace_back(
+        [&run, &input] { run.Result = Run_On_Pipes(run.Program, input, run.Non_Blocking_In, run.Non_Blocking_Out); });
   }
   for (std::thread& t : threads) t.join();
   signal(SIGPIPE, old_handler);
