@@ -26,9 +26,9 @@ echo "clang-format: ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || status=1
 
 # One compilation database from those of the build directories; a source in
-# several keeps its first entry. The precompiled header that the build forces
-# in is left out: clang-tidy cannot read g++'s, and each source includes the
-# header itself.
+# several keeps its first entry. A precompiled header that a build forces in
+# is left out (clang-tidy cannot read g++'s, nor a clang++ one made with other
+# options): each source includes the header itself.
 db=$(mktemp -d)
 trap 'rm -rf "$db"' EXIT
 python3 - "$db/compile_commands.json" "$@" <<'PY'
