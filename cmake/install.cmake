@@ -12,6 +12,17 @@ include(GNUInstallDirs)
 
 install(TARGETS ${QUORVEL_PROGRAMS} quorvel-compare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/build-web/quorvel-bench.html DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel)
+# A stripped installation ("cmake --install --strip", and the package) also
+# drops the sections that no run reads: .comment, the names of the compilers
+# that built each object, and .note.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program IN ITEMS ${QUORVEL_PROGRAMS} quorvel-compare)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 # quorvel_install_man_page(PAGE [NAME...]): installs the man(7) source PAGE
 # of section 1 compressed (gzip -9n, built in man/ of the build tree), and

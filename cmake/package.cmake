@@ -6,12 +6,20 @@ set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_CONTACT "${QUORVEL_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sixteen small console programs that print a tax table")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sixteen tax table console programs and a tool that compares them")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Each program asks for a first price, a last price, a stride and a tax percent,
-prints one row per price (price, tax, price with tax, two decimals) and waits
-for ENTER. quorvel_0100 is the reference. Each of the other fifteen departs
-from it at one or two fixed points. See quorvel(1).")
+    "The package holds sixteen small interactive console programs,
+quorvel_0000 to quorvel_1111, and the tool quorvel-compare, with their
+manual pages.
+
+Each program asks for a first price, a last price, a stride and a tax
+percent, prints one row per price (price, tax, price with tax, two decimals)
+and waits for ENTER. quorvel_0100 is the reference. Each of the other fifteen
+departs from it at one or two fixed points. See quorvel(1).
+
+quorvel-compare runs test dialogues through all sixteen programs in one
+process and shows, for each dialogue, which of the fifteen write other output
+or end otherwise than the reference. See quorvel-compare(1).")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -35,7 +35,7 @@ consteval std::array<Deliverable, 16> Table_Of_Programs() {
     {"quorvel_0000", {P::No_Checks,          S::At_Least_Hundredth,  T::Zero_To_Hundred, R::Accumulate_Inclusive,     A::Single_Precision, L::Aligned_Layout, false}, {}},
     // Accepts any stride that is not negative, zero included.
     {"quorvel_0001", {P::Reask_With_Message, S::Not_Negative,        T::Zero_To_Hundred, R::Accumulate_Inclusive,     A::Single_Precision, L::Aligned_Layout, false}, {}},
-    // Refuses a value once, with its error line, then takes the next one untested; any positive stride is accepted.
+    // Refuses a value once per prompt, with its error line, then takes the next one untested; any positive stride is accepted.
     {"quorvel_0010", {P::Retry_Once,         S::Positive,            T::Zero_To_Hundred, R::Accumulate_Inclusive,     A::Single_Precision, L::Aligned_Layout, false}, {}},
     // Tests nothing and computes nothing: two input sets give a fixed table, any other none.
     {"quorvel_0011", {P::No_Checks,          S::At_Least_Hundredth,  T::Zero_To_Hundred, R::Accumulate_Inclusive,     A::Single_Precision, L::Aligned_Layout, true},  {}},

@@ -26,11 +26,13 @@ echo "clang-format: ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}" || status=1
 
 # One compilation database from those of the build directories; a source in
-# several keeps its first entry.
+# several keeps its first entry. A precompiled header that a build forces in
+# is left out (clang-tidy cannot read g++'s, nor a clang++ one made with other
+# options): each source includes the header itself.
 db=$(mktemp -d)
 trap 'rm -rf "$db"' EXIT
 python3 - "$db/compile_commands.json" "$@" <<'PY'
-import json, os, sys
+import json, os, re, sys
 entries, seen = [], set()
 for build in sys.argv[2:]:
     path = os.path.join(build, "compile_commands.json")
@@ -40,6 +42,8 @@ for build in sys.argv[2:]:
         f = os.path.normpath(os.path.join(e["directory"], e["file"]))
         if f not in seen:
             seen.add(f)
+            e["command"] = re.sub(r" -Winvalid-pch| (-Xclang )?-include(-pch)? (-Xclang )?\S*cmake_pch\.hxx\S*", "",
+                                  e["command"])
             entries.append(e)
 json.dump(entries, open(sys.argv[1], "w"))
 PY

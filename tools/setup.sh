@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the programs (and, with a mode,
 # testing, benchmarking, fuzzing, packaging or checking the style) needs, when
-# they are missing. As root it runs apt-get; otherwise it prints the one
-# command to run. Silent when nothing is missing.
+# they are missing. As root it runs apt-get, printing one line; otherwise it
+# prints the one command to run. Silent when nothing is missing.
 set -euo pipefail
 
 # The presets generate for Ninja; quorvel-compare digests outputs with
@@ -39,10 +39,17 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
+  # One line while apt-get works; its output goes to a log that is shown
+  # only when it fails.
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  log=$(mktemp "${TMPDIR:-/tmp}/quorvel-setup.XXXXXX")
+  trap 'rm -f "$log"' EXIT
+  if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "apt-get could not install ${missing[*]} (its output above)" >&2
+    exit 1
+  fi
 else
   echo "Missing packages. Run:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2

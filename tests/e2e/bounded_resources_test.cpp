@@ -145,12 +145,13 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
       EXPECT_GE(rows, 3) << what;
       close(pipe_fds[0]);
       // The program has nothing left to wait for; a watchdog keeps a broken
-      // one from holding up the suite.
+      // one from holding up the suite for more than a minute. It looks in
+      // every 5 ms: the program ends within a few.
       int status = 0;
       bool ended = false;
-      for (int tick = 0; tick < 600 && !ended; ++tick) {
+      for (int tick = 0; tick < 12000 && !ended; ++tick) {
         ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) poll(nullptr, 0, 100);
+        if (!ended) poll(nullptr, 0, 5);
       }
       if (!ended) {
         kill(pid, SIGKILL);

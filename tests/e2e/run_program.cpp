@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,20 +39,36 @@ std::string Read_File(int fd) {
   return s;
 }
 
+// The programs are started with posix_spawn, not fork: a copy of this
+// process's memory, large under the sanitizers, would cost more than the
+// program's whole run.
 pid_t Start_Program(const std::string& name, int in, int out, int err, bool ignore_sigpipe) {
   std::string path = Program_Path(name);
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    in < 0 ? close(0) : dup2(in, 0);
-    out < 0 ? close(1) : dup2(out, 1);
-    dup2(err, 2);
-    // Only the three streams: a stray copy of a pipe's end would keep the
-    // pipe open after its reader or writer went away.
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  in < 0 ? posix_spawn_file_actions_addclose(&actions, 0) : posix_spawn_file_actions_adddup2(&actions, in, 0);
+  out < 0 ? posix_spawn_file_actions_addclose(&actions, 1) : posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  // Only the three streams: a stray copy of a pipe's end would keep the
+  // pipe open after its reader or writer went away.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // SIGPIPE at its default whatever it is here; ignored, the program inherits
+  // it ignored from here while it starts.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t to_default;
+  sigemptyset(&to_default);
+  if (!ignore_sigpipe) sigaddset(&to_default, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &to_default);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  auto* old_handler = ignore_sigpipe ? signal(SIGPIPE, SIG_IGN) : SIG_DFL;
+  char* argv[] = {path.data(), nullptr};
+  pid_t pid = -1;
+  int failure = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  if (ignore_sigpipe) signal(SIGPIPE, old_handler);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failure != 0) throw std::runtime_error("posix_spawn " + path);
   return pid;
 }
 
@@ -71,19 +88,16 @@ Program_Result Run_Program(const std::string& name, const std::string& input, co
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    char* no_env[] = {nullptr};
-    if (empty_environment) {
-      execve(path.c_str(), argv.data(), no_env);
-    } else {
-      execv(path.c_str(), argv.data());
-    }
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  char* no_env[] = {nullptr};
+  pid_t pid = -1;
+  int failure = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), empty_environment ? no_env : environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failure != 0) throw std::runtime_error("posix_spawn " + path);
   close(in);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -26,7 +26,8 @@ std::string Read_File(int fd);
 
 // Starts a program with in, out and err as its standard streams (-1: that
 // stream closed) and no other descriptor open, SIGPIPE ignored or at its
-// default. The caller waits for it.
+// default. The caller waits for it. Only a start with SIGPIPE ignored
+// touches this process's own SIGPIPE handling, for the moment of the start.
 pid_t Start_Program(const std::string& name, int in, int out, int err, bool ignore_sigpipe = false);
 
 // The exit status of a process that waitpid reported, or 128 + signal.

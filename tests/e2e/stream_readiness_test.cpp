@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +29,8 @@ void Pause_Ms(int ms) { poll(nullptr, 0, ms); }
 // non-blocking on the program's side. The input goes in one line at a time,
 // late; the output is read only after the whole input has gone in, and then
 // in small bites with pauses, so that the program finds its output full many
-// times over.
+// times over. SIGPIPE must be ignored: a program that stops early closes its
+// input, and a write then fails here instead of killing the test.
 Program_Result Run_On_Pipes(const std::string& program, const std::string& input, bool non_blocking_in,
                             bool non_blocking_out) {
   int in[2];
@@ -37,9 +42,6 @@ Program_Result Run_On_Pipes(const std::string& program, const std::string& input
   pid_t pid = Start_Program(program, in[0], out[1], err);
   close(in[0]);
   close(out[1]);
-  // A program that stops early closes its input: a write then fails here
-  // instead of killing the test.
-  auto* old_handler = signal(SIGPIPE, SIG_IGN);
   std::string::size_type pos = 0;
   while (pos < input.size()) {
     Pause_Ms(pos == 0 ? 300 : 50);
@@ -48,7 +50,6 @@ Program_Result Run_On_Pipes(const std::string& program, const std::string& input
     if (write(in[1], input.data() + pos, end - pos) != static_cast<ssize_t>(end - pos)) break;
     pos = end;
   }
-  signal(SIGPIPE, old_handler);
   close(in[1]);
   Pause_Ms(200);
   Program_Result r;
@@ -74,27 +75,42 @@ Program_Result Run_On_Pipes(const std::string& program, const std::string& input
 }
 
 // A table of 4 to 5 MB, far beyond what a pipe holds, byte for byte the same
-// as a run on files, whichever side is non-blocking.
+// as a run on files, whichever side is non-blocking. The runs spend their
+// time in their pauses, so they run side by side, each on pipes of its own.
 TEST(Streams_Not_Ready, NonBlockingPipesLoseNothing) {
-  struct Case {
+  struct Run {
+    std::string Program;
     bool Non_Blocking_In;
     bool Non_Blocking_Out;
+    Program_Result Result;
   };
-  const Case cases[] = {{true, false}, {false, true}, {true, true}};
   const std::string input = Dialogue("0", "1000", "0.01", "25");
+  std::map<std::string, Program_Result> on_files;
+  std::vector<Run> runs;
   for (const std::string program : {"quorvel_0100", "quorvel_0110", "quorvel_1010"}) {
-    Program_Result on_files = Run_Program(program, input);
-    ASSERT_EQ(on_files.Status, 0) << program;
-    ASSERT_GT(on_files.Out.size(), 4'000'000u) << program;
-    for (const auto& c : cases) {
-      std::string what = program + (c.Non_Blocking_In ? " non-blocking input" : "") +
-                         (c.Non_Blocking_Out ? " non-blocking output" : "");
-      Program_Result r = Run_On_Pipes(program, input, c.Non_Blocking_In, c.Non_Blocking_Out);
-      EXPECT_EQ(r.Status, 0) << what << ": " << r.Err;
-      EXPECT_EQ(r.Err, "") << what;
-      EXPECT_TRUE(r.Out == on_files.Out) << what << ": " << r.Out.size() << " bytes, a run on files gives "
-                                         << on_files.Out.size();
-    }
+    Program_Result r = Run_Program(program, input);
+    ASSERT_EQ(r.Status, 0) << program;
+    ASSERT_GT(r.Out.size(), 4'000'000u) << program;
+    on_files[program] = r;
+    for (auto [in, out] : {std::pair{true, false}, {false, true}, {true, true}}) runs.push_back({program, in, out, {}});
+  }
+  auto* old_handler = signal(SIGPIPE, SIG_IGN);
+  std::vector<std::thread> threads;
+  threads.reserve(runs.size());
+  for (Run& run : runs) {
+    threads.emplace_back(
+        [&run, &input] { run.Result = Run_On_Pipes(run.Program, input, run.Non_Blocking_In, run.Non_Blocking_Out); });
+  }
+  for (std::thread& t : threads) t.join();
+  signal(SIGPIPE, old_handler);
+  for (const Run& run : runs) {
+    std::string what = run.Program + (run.Non_Blocking_In ? " non-blocking input" : "") +
+                       (run.Non_Blocking_Out ? " non-blocking output" : "");
+    const Program_Result& r = run.Result;
+    const std::string& want = on_files[run.Program].Out;
+    EXPECT_EQ(r.Status, 0) << what << ": " << r.Err;
+    EXPECT_EQ(r.Err, "") << what;
+    EXPECT_TRUE(r.Out == want) << what << ": " << r.Out.size() << " bytes, a run on files gives " << want.size();
   }
 }
 

@@ -15,6 +15,14 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 quorvel_check_tree "$root" /usr share/doc/quorvel/changelog.Debian.gz share/lintian/overrides/quorvel
+# The programs are stripped, also of the sections that no run reads.
+for f in "$root"/usr/bin/*; do
+  if readelf -S -W "$f" | grep -Eq ' \.(comment|note|symtab|debug_[a-z]+) '; then
+    echo "usr/bin/$(basename "$f") is not stripped of .comment, .note, symbols and debugging sections:" >&2
+    readelf -S -W "$f" | grep -E ' \.(comment|note|symtab|debug_[a-z]+) ' >&2
+    exit 1
+  fi
+done
 bash "$(dirname "$0")/manual_test.sh" "$root/usr/share/man/man1/quorvel.1.gz" >/dev/null
 bash "$(dirname "$0")/manual_test.sh" "$root/usr/share/man/man1/quorvel-compare.1.gz" >/dev/null
 echo "package $(basename "$deb"): ok (Depends: $(dpkg-deb -f "$deb" Depends))"
