@@ -52,7 +52,7 @@ run:
 
 # Both suites, then one line that sums them up: "N passed, N failed".
 test: setup
-	@bash tools/test.sh default sanitize
+	@bash tools/test.sh default web sanitize
 
 # The whole suite once more, everything built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang++, build-sanitize/).

@@ -31,6 +31,9 @@ case "${1:-build}" in
 esac
 # The manual page test renders the page with groff.
 if [ "${1:-build}" = test ]; then packages+=(groff-base); fi
+# The mutation report's test takes its schema from the npm registry: Debian's
+# npm where node came without one.
+if [ "${1:-build}" = test ] && ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Configures, builds and runs the test suite of each preset given (default:
-# default, then sanitize), then sums them up in one last line,
+# default, web, sanitize), then sums them up in one last line,
 # "N passed, N failed", where a suite whose build failed counts as one
 # failure. Every suite runs even when an earlier one failed; the status is 1
 # when a build or a test failed.
 #   tools/test.sh [PRESET...]
-# The first preset builds in the foreground. Each next one is configured and
-# built while the tests of the one before it run: those tests leave cores
-# idle while they wait on pipes, pauses and their slowest member, and the
-# build takes up the slack. Its output goes to a log that is shown when it
-# fails.
+# "web" stands for the web page: its build is the page (preset web,
+# emscripten) copied into build/web/, and its tests are those of the default
+# build that need the page (label "page"), which the default suite leaves to
+# it.
+# The first preset builds in the foreground; the others are configured and
+# built one after another in the background from then on, while the tests
+# of the ones before them run: those tests leave cores idle while they wait
+# on pipes, pauses, browsers and their slowest member, and the builds take
+# up the slack. A background build's output goes to a log that is shown
+# when it fails.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
-[ $# -gt 0 ] || set -- default sanitize
+[ $# -gt 0 ] || set -- default web sanitize
 presets=("$@")
 jobs=$(nproc)
 passed=0
@@ -21,28 +26,35 @@ status=0
 work=$(mktemp -d)
 build_pid=""
 trap '[ -z "$build_pid" ] || kill -- -"$build_pid" 2>/dev/null; rm -rf "$work"' EXIT
+case " ${presets[*]} " in *" web "*) web_apart=1 ;; *) web_apart=0 ;; esac
 
 # build PRESET: configures (its output shown only when it fails) and builds;
-# writes the seconds it took to $work/PRESET.seconds.
+# writes the seconds it took to $work/PRESET.seconds, and 0 or 1 to
+# $work/PRESET.built when done.
 build() {
-  local preset=$1 start=$SECONDS
-  if ! cmake --preset "$preset" >"$work/$preset.configure" 2>&1; then
-    cat "$work/$preset.configure" >&2
-    echo "== $preset: configuration failed" >&2
-    return 1
+  local preset=$1 start=$SECONDS ok=0
+  if [ "$preset" = web ]; then
+    cmake --preset web >"$work/web.configure" 2>&1 && cmake --build --preset web --target page -j"$jobs" &&
+      mkdir -p build/web && cp build-web/quorvel-bench.html build/web/ || ok=1
+  elif ! cmake --preset "$preset" >"$work/$preset.configure" 2>&1; then
+    ok=1
+  else
+    cmake --build --preset "$preset" -j"$jobs" || ok=1
   fi
-  if ! cmake --build --preset "$preset" -j"$jobs"; then
+  if [ $ok -ne 0 ]; then
+    cat "$work/$preset.configure" >&2
     echo "== $preset: build failed" >&2
-    return 1
   fi
   echo $((SECONDS - start)) >"$work/$preset.seconds"
+  echo $ok >"$work/$preset.built"
+  return $ok
 }
 
-# Starts building PRESET in the background, its output into $work/PRESET.log,
-# in a process group of its own that the end of this script stops.
-start_build() {
+# Builds the presets given one after another, in the background, in a
+# process group of their own that the end of this script stops.
+start_builds() {
   set -m
-  build "$1" >"$work/$1.log" 2>&1 &
+  { for p in "$@"; do build "$p" >"$work/$p.log" 2>&1; done; } &
   build_pid=$!
   set +m
 }
@@ -52,27 +64,29 @@ for i in "${!presets[@]}"; do
   if [ "$i" -eq 0 ]; then
     echo "== $preset: build"
     build "$preset"
-    built=$?
+    [ "${#presets[@]}" -eq 1 ] || start_builds "${presets[@]:1}"
   else
-    wait "$build_pid"
-    built=$?
-    build_pid=""
-    if [ "$built" -ne 0 ]; then
+    while [ ! -f "$work/$preset.built" ]; do sleep 1; done
+    if [ "$(cat "$work/$preset.built")" -ne 0 ]; then
       cat "$work/$preset.log" >&2
     else
-      echo "== $preset: built alongside the tests of ${presets[$((i - 1))]}"
+      echo "== $preset: built alongside the tests before it"
     fi
   fi
-  next=${presets[$((i + 1))]:-}
-  [ -z "$next" ] || start_build "$next"
-  if [ "$built" -ne 0 ]; then
+  if [ "$(cat "$work/$preset.built")" -ne 0 ]; then
     failed=$((failed + 1))
     status=1
     continue
   fi
   echo "== $preset: tests (built in $(cat "$work/$preset.seconds") s)"
   start=$SECONDS
-  ctest --preset "$preset" -j"$jobs" | tee "$work/ctest.log"
+  if [ "$preset" = web ]; then
+    ctest --preset default -j"$jobs" -L page | tee "$work/ctest.log"
+  elif [ "$preset" = default ] && [ "$web_apart" = 1 ]; then
+    ctest --preset default -j"$jobs" -LE page | tee "$work/ctest.log"
+  else
+    ctest --preset "$preset" -j"$jobs" | tee "$work/ctest.log"
+  fi
   echo "== $preset: tests ran in $((SECONDS - start)) s"
   # ctest closes with "100% tests passed, 0 tests failed out of 74".
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$work/ctest.log" | tail -1)
