@@ -52,12 +52,12 @@ run:
 
 # Both suites, then one line that sums them up: "N passed, N failed".
 test: setup
-	@bash tools/test.sh default web sanitize
+	@bash tools/test.sh default sanitize web
 
 # The whole suite once more, everything built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang++, build-sanitize/).
 sanitize: setup
-	@bash tools/test.sh sanitize
+	@bash tools/test.sh sanitize web
 
 # The libFuzzer targets (clang++, build-fuzz/), each for FUZZ_SECONDS;
 # fuzz/run.sh runs chosen targets for chosen times.

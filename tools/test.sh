@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Configures, builds and runs the test suite of each preset given (default:
-# default, web, sanitize), then sums them up in one last line,
+# default, sanitize, web), then sums them up in one last line,
 # "N passed, N failed", where a suite whose build failed counts as one
 # failure. Every suite runs even when an earlier one failed; the status is 1
 # when a build or a test failed.
 #   tools/test.sh [PRESET...]
 # "web" stands for the web page: its build is the page (preset web,
-# emscripten) copied into build/web/, and its tests are those of the default
-# build that need the page (label "page"), which the default suite leaves to
-# it.
+# emscripten) copied into build/web/, and its tests are those of the other
+# suites that need the page (label "page": the page in a browser, its engine
+# under node, the installation), which those suites leave to it.
 # The first preset builds in the foreground; the others are configured and
 # built one after another in the background from then on, while the tests
 # of the ones before them run: those tests leave cores idle while they wait
@@ -17,7 +17,7 @@
 # when it fails.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
-[ $# -gt 0 ] || set -- default web sanitize
+[ $# -gt 0 ] || set -- default sanitize web
 presets=("$@")
 jobs=$(nproc)
 passed=0
@@ -81,26 +81,32 @@ for i in "${!presets[@]}"; do
   echo "== $preset: tests (built in $(cat "$work/$preset.seconds") s)"
   start=$SECONDS
   if [ "$preset" = web ]; then
-    ctest --preset default -j"$jobs" -L page | tee "$work/ctest.log"
-  elif [ "$preset" = default ] && [ "$web_apart" = 1 ]; then
-    ctest --preset default -j"$jobs" -LE page | tee "$work/ctest.log"
+    : >"$work/ctest.log"
+    for p in "${presets[@]}"; do
+      [ "$p" != web ] && [ "$(cat "$work/$p.built" 2>/dev/null)" = 0 ] || continue
+      ctest --preset "$p" -j"$jobs" -L page | tee -a "$work/ctest.log"
+    done
+  elif [ "$web_apart" = 1 ]; then
+    ctest --preset "$preset" -j"$jobs" -LE page | tee "$work/ctest.log"
   else
     ctest --preset "$preset" -j"$jobs" | tee "$work/ctest.log"
   fi
   echo "== $preset: tests ran in $((SECONDS - start)) s"
-  # ctest closes with "100% tests passed, 0 tests failed out of 74".
-  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$work/ctest.log" | tail -1)
-  if [ -z "$summary" ]; then
+  # ctest closes each run with "100% tests passed, 0 tests failed out of 74".
+  summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$work/ctest.log")
+  if [ -z "$summaries" ]; then
     echo "== $preset: ctest gave no summary" >&2
     failed=$((failed + 1))
     status=1
     continue
   fi
-  total=${summary##* out of }
-  bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
-  [ "$bad" -eq 0 ] || status=1
+  while read -r summary; do
+    total=${summary##* out of }
+    bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    [ "$bad" -eq 0 ] || status=1
+  done <<<"$summaries"
 done
 
 echo "$passed passed, $failed failed"
