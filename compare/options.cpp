@@ -60,14 +60,14 @@ enum class Id {
 };
 enum class Value { None, Required, Optional };
 
-struct Option_Spec {
+struct Known_Option {
   Id Which;
   char Short;  // 0: none
   std::string_view Long;
   Value Takes;
 };
 
-constexpr Option_Spec Specs[] = {
+constexpr Known_Option Known_Options[] = {
     {Id::Dialogue, 'e', "dialogue", Value::Required},
     {Id::Explain, 'x', "explain", Value::None},
     {Id::Diff, 0, "diff", Value::Required},
@@ -146,39 +146,39 @@ class Parser {
     std::string_view body = arg.substr(2);
     std::size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    const Option_Spec* spec = Find_Long(name);
-    if (spec == nullptr) return;
-    const std::string shown = "--" + std::string(spec->Long);
+    const Known_Option* known = Find_Long(name);
+    if (known == nullptr) return;
+    const std::string shown = "--" + std::string(known->Long);
     if (equals != std::string_view::npos) {
-      if (spec->Takes == Value::None) return Error(shown + ": takes no value");
-      return Take(*spec, shown, body.substr(equals + 1));
+      if (known->Takes == Value::None) return Error(shown + ": takes no value");
+      return Take(*known, shown, body.substr(equals + 1));
     }
-    if (spec->Takes == Value::Required) {
+    if (known->Takes == Value::Required) {
       if (next == nullptr) return Error(shown + ": needs a value");
       used_next = true;
-      return Take(*spec, shown, next);
+      return Take(*known, shown, next);
     }
-    Take(*spec, shown, {});
+    Take(*known, shown, {});
   }
 
   // "-xyz", "-eTEXT", "-e TEXT".
   void Short(std::string_view arg, const char* next, bool& used_next) {
     for (std::size_t i = 1; i < arg.size(); ++i) {
       const char letter = arg[i];
-      const Option_Spec* spec = nullptr;
-      for (const Option_Spec& s : Specs) {
-        if (s.Short != 0 && s.Short == letter) spec = &s;
+      const Known_Option* known = nullptr;
+      for (const Known_Option& s : Known_Options) {
+        if (s.Short != 0 && s.Short == letter) known = &s;
       }
       const std::string shown = std::string("-") + letter;
-      if (spec == nullptr) return Error(shown + ": no such option");
-      if (spec->Takes != Value::Required) {
-        Take(*spec, shown, {});
+      if (known == nullptr) return Error(shown + ": no such option");
+      if (known->Takes != Value::Required) {
+        Take(*known, shown, {});
         continue;
       }
-      if (i + 1 < arg.size()) return Take(*spec, shown, arg.substr(i + 1));
+      if (i + 1 < arg.size()) return Take(*known, shown, arg.substr(i + 1));
       if (next == nullptr) return Error(shown + ": needs a value");
       used_next = true;
-      return Take(*spec, shown, next);
+      return Take(*known, shown, next);
     }
   }
 
@@ -190,11 +190,11 @@ class Parser {
   }
 
   // The option a name or an unambiguous beginning of one names.
-  const Option_Spec* Find_Long(std::string_view name) {
-    const Option_Spec* found = nullptr;
+  const Known_Option* Find_Long(std::string_view name) {
+    const Known_Option* found = nullptr;
     std::string all;
     int matches = 0;
-    for (const Option_Spec& s : Specs) {
+    for (const Known_Option& s : Known_Options) {
       if (s.Long == name) return &s;
       if (!name.empty() && s.Long.substr(0, name.size()) == name) {
         found = &s;
@@ -206,9 +206,9 @@ class Parser {
       Error("--" + std::string(name) + ": ambiguous (" + all + ")");
       return nullptr;
     }
-    const Option_Spec* close = nullptr;
+    const Known_Option* close = nullptr;
     std::size_t best = 3;
-    for (const Option_Spec& s : Specs) {
+    for (const Known_Option& s : Known_Options) {
       std::size_t d = Distance(name, s.Long);
       if (d < best) {
         best = d;
@@ -221,9 +221,9 @@ class Parser {
     return nullptr;
   }
 
-  void Take(const Option_Spec& spec, const std::string& shown, std::string_view value) {
+  void Take(const Known_Option& known, const std::string& shown, std::string_view value) {
     std::uint64_t n = 0;
-    switch (spec.Which) {
+    switch (known.Which) {
       case Id::Dialogue: O_.Operands.push_back({true, Unescape(value)}); break;
       case Id::Explain: O_.Report.Explain = true; break;
       case Id::Strict: O_.Report.Strict = true; break;
