@@ -165,30 +165,27 @@ void Skip_Line() {
   }
 }
 
+namespace {
+
+// A new input: nothing of it read yet.
+void Start_Reading(Input_Source source, bool from_memory, const char* pos, const char* end) {
+  In_Function = source;
+  From_Memory = from_memory;
+  At_End = false;
+  Line_Open = false;
+  Pos = pos;
+  End = end;
+}
+
+}  // namespace
+
 void Attach_Input(int fd) {
   In_Fd = fd;
-  In_Function = nullptr;
-  From_Memory = false;
-  At_End = false;
-  Line_Open = false;
-  Pos = End = Buffer;
+  Start_Reading(nullptr, false, Buffer, Buffer);
 }
 
-void Attach_Input(Input_Source source) {
-  In_Function = source;
-  From_Memory = false;
-  At_End = false;
-  Line_Open = false;
-  Pos = End = Buffer;
-}
+void Attach_Input(Input_Source source) { Start_Reading(source, false, Buffer, Buffer); }
 
-void Attach_Input(std::string_view bytes) {
-  In_Function = nullptr;
-  From_Memory = true;
-  At_End = false;
-  Line_Open = false;
-  Pos = bytes.data();
-  End = bytes.data() + bytes.size();
-}
+void Attach_Input(std::string_view bytes) { Start_Reading(nullptr, true, bytes.data(), bytes.data() + bytes.size()); }
 
 }  // namespace console
