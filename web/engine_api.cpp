@@ -196,7 +196,7 @@ QV_EXPORT const char* qv_analyse(const char* data, int length, double max_rows, 
   }
   std::string json;
   compare::Analysis_Json(analysis, json);
-  return Give(json.empty() ? "null" : json.substr(json.find('{')));
+  return Give(std::move(json));
 }
 
 namespace {

@@ -144,7 +144,7 @@ void Analysis_Text(const Report_Options& o, const Suite_Analysis& a, std::string
 
 void Analysis_Json(const Suite_Analysis& a, std::string& out) {
   const Suite_Report r = a.Report();
-  out += ",\"analysis\":{\"told_apart_by\":{";
+  out += "{\"told_apart_by\":{";
   bool first = true;
   for (int k = 0; k < Program_Count; ++k) {
     if (k == Reference_Program()) continue;

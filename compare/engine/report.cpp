@@ -302,7 +302,10 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out,
       out += "],\"not_told_apart\":[";
       Codes(out, bits, false, "\"", ",\"", "\"");
       out += "],\"troubles\":" + std::to_string(s.Troubles) + ",\"exit_status\":" + std::to_string(s.Exit_Status());
-      if (analysis != nullptr) Analysis_Json(*analysis, out);
+      if (analysis != nullptr) {
+        out += ",\"analysis\":";
+        Analysis_Json(*analysis, out);
+      }
       out += "}}\n";
       break;
   }
