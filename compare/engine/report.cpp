@@ -152,18 +152,13 @@ void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) 
   out += ",\"runs\":[";
   for (int k = 0; k < Program_Count; ++k) {
     const Verdict& v = j.Programs[k];
-    const Run_Ending& e = v.Run.End;
     if (k > 0) out += ',';
     out += "{\"program\":\"";
     out += Program_Code(k);
     out += "\",\"verdict\":\"";
     out += Verdict_Name(k, v);
-    out += "\",\"ending\":\"";
-    out += Ending_Name(e.Kind);
-    out += "\",\"place\":";
-    out += e.Kind == Ending::Check_Error ? std::to_string(e.Place) : "null";
-    out += ",\"exit_status\":";
-    out += e.Exit_Status >= 0 ? std::to_string(e.Exit_Status) : "null";
+    out += "\",";
+    Json_Ending(out, v.Run.End);
     out += ",\"bytes\":";
     Append_Number(out, v.Run.Bytes);
     out += ",\"difference\":";
@@ -204,6 +199,15 @@ void Codes(std::string& out, std::uint32_t bits, bool set, std::string_view befo
 }
 
 }  // namespace
+
+void Json_Ending(std::string& out, const Run_Ending& e) {
+  out += "\"ending\":\"";
+  out += Ending_Name(e.Kind);
+  out += "\",\"place\":";
+  out += e.Kind == Ending::Check_Error ? std::to_string(e.Place) : "null";
+  out += ",\"exit_status\":";
+  out += e.Exit_Status >= 0 ? std::to_string(e.Exit_Status) : "null";
+}
 
 std::string Run_Ending_Text(const Run_Ending& e, std::uint64_t max_rows) {
   if (e.Kind == Ending::Cut) return "cut after " + std::to_string(max_rows) + " rows";
