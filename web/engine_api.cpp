@@ -43,10 +43,8 @@ void Field(std::string& out, std::string_view name, std::string_view shown) {
 
 std::string Ending_Json(const compare::Run_Ending& e) {
   std::string out = "{";
-  Field(out, "ending", compare::Ending_Name(e.Kind));
-  out += ",\"place\":" + (e.Kind == compare::Ending::Check_Error ? std::to_string(e.Place) : std::string("null"));
-  out += ",\"exit_status\":" + (e.Exit_Status >= 0 ? std::to_string(e.Exit_Status) : std::string("null")) + "}";
-  return out;
+  compare::Json_Ending(out, e);
+  return out + "}";
 }
 
 compare::Judgement Judged;
@@ -196,7 +194,7 @@ QV_EXPORT const char* qv_analyse(const char* data, int length, double max_rows, 
   }
   std::string json;
   compare::Analysis_Json(analysis, json);
-  return Give(json.empty() ? "null" : json.substr(json.find('{')));
+  return Give(std::move(json));
 }
 
 namespace {

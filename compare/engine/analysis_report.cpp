@@ -75,15 +75,7 @@ void Json_Numbers(std::string& out, const std::vector<std::uint64_t>& numbers) {
 
 std::string Csv_Name(const Suite_Analysis& a, std::uint64_t d) {
   auto name = a.Name(d);
-  if (!name) return "";
-  std::string shown = Shown(*name);
-  if (shown.find_first_of(",\"") == std::string::npos) return shown;
-  std::string f = "\"";
-  for (char c : shown) {
-    if (c == '"') f += '"';
-    f += c;
-  }
-  return f + "\"";
+  return name ? Csv_Field(Shown(*name)) : "";
 }
 
 void Csv_Row(std::string& out, std::string_view record, std::string_view program, std::string_view other,
@@ -152,7 +144,7 @@ void Analysis_Text(const Report_Options& o, const Suite_Analysis& a, std::string
 
 void Analysis_Json(const Suite_Analysis& a, std::string& out) {
   const Suite_Report r = a.Report();
-  out += ",\"analysis\":{\"told_apart_by\":{";
+  out += "{\"told_apart_by\":{";
   bool first = true;
   for (int k = 0; k < Program_Count; ++k) {
     if (k == Reference_Program()) continue;

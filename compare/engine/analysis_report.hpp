@@ -15,7 +15,7 @@ namespace compare {
 // set, the groups and the programs never given different results.
 void Analysis_Text(const Report_Options& o, const Suite_Analysis& a, std::string& out);
 
-// ,"analysis":{...} for the JSON summary.
+// The analysis as a JSON object: the JSON summary's "analysis", and the page's.
 void Analysis_Json(const Suite_Analysis& a, std::string& out);
 
 // The analysis CSV: its header, and its rows.

@@ -103,7 +103,7 @@ class Search {
       } else {
         Archive_[detail::Below(Gen_.Random_Source(), Archive_.size())] = {d, 0, s.Told_Apart};
       }
-      Gen_.Observe(Box_.Reference_Output(d).Start);
+      Gen_.Observe(Box_.Last_Reference_Start());
       if (fresh) Gen_.Reward(first_found != 0 ? 8 : 1);
     }
     if (R_.Seconds_To_One < 0 && O_.Wanted != 0 && (s.Told_Apart & O_.Wanted) == O_.Wanted) {

@@ -15,13 +15,6 @@ std::string Ending_Text(const Run_Ending& e) {
   return std::string(Ending_Name(e.Kind));
 }
 
-// How one side of a comparison ended: "complete, exit status 0",
-// "End_Error, exit status 1", "cut after 5 rows".
-std::string Side_Ending(const Report_Options& o, const Run_Ending& e) {
-  if (e.Kind == Ending::Cut) return "cut after " + std::to_string(o.Max_Rows) + " rows";
-  return Ending_Text(e) + ", exit status " + std::to_string(e.Exit_Status);
-}
-
 std::string_view Difference_Name(Difference::Kind k) {
   switch (k) {
     case Difference::Kind::None: return "";
@@ -78,8 +71,8 @@ void Text_Explain(const Report_Options& o, const Judgement& j, int k, std::strin
     }
   }
   if (v.Ending_Differs || v.Run.Cut() != j.Reference.Cut()) {
-    out += indent + "ends: " + reference + " " + Side_Ending(o, j.Reference.End) + "; " + code + " " +
-           Side_Ending(o, v.Run.End) + "\n";
+    out += indent + "ends: " + reference + " " + Run_Ending_Text(j.Reference.End, o.Max_Rows) + "; " + code + " " +
+           Run_Ending_Text(v.Run.End, o.Max_Rows) + "\n";
   }
   if (v.Place_Differs) {
     out += indent + "Check_Error: " + reference + " at line " + std::to_string(j.Reference.End.Place) + "; " + code +
@@ -92,7 +85,7 @@ std::string Reference_Note(const Report_Options& o, const Judgement& j) {
   const Run_Ending& e = j.Reference.End;
   if (e.Kind == Ending::Complete) return "";
   std::string note = "  reference: ";
-  if (e.Kind == Ending::Cut) return note + "cut after " + std::to_string(o.Max_Rows) + " rows";
+  if (e.Kind == Ending::Cut) return note + Run_Ending_Text(e, o.Max_Rows);
   return note + Ending_Text(e) + (j.Reference_Table ? " after its table" : " before its table");
 }
 
@@ -117,16 +110,6 @@ void Text_Dialogue(const Report_Options& o, std::string_view name, const Judgeme
   for (int k = 0; k < Program_Count; ++k) {
     if (k != Reference_Program() && !j.Programs[k].Agrees) Text_Explain(o, j, k, out);
   }
-}
-
-std::string Csv_Field(std::string_view text) {
-  if (text.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(text);
-  std::string f = "\"";
-  for (char c : text) {
-    if (c == '"') f += '"';
-    f += c;
-  }
-  return f + "\"";
 }
 
 void Csv_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
@@ -169,18 +152,13 @@ void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) 
   out += ",\"runs\":[";
   for (int k = 0; k < Program_Count; ++k) {
     const Verdict& v = j.Programs[k];
-    const Run_Ending& e = v.Run.End;
     if (k > 0) out += ',';
     out += "{\"program\":\"";
     out += Program_Code(k);
     out += "\",\"verdict\":\"";
     out += Verdict_Name(k, v);
-    out += "\",\"ending\":\"";
-    out += Ending_Name(e.Kind);
-    out += "\",\"place\":";
-    out += e.Kind == Ending::Check_Error ? std::to_string(e.Place) : "null";
-    out += ",\"exit_status\":";
-    out += e.Exit_Status >= 0 ? std::to_string(e.Exit_Status) : "null";
+    out += "\",";
+    Json_Ending(out, v.Run.End);
     out += ",\"bytes\":";
     Append_Number(out, v.Run.Bytes);
     out += ",\"difference\":";
@@ -221,6 +199,20 @@ void Codes(std::string& out, std::uint32_t bits, bool set, std::string_view befo
 }
 
 }  // namespace
+
+void Json_Ending(std::string& out, const Run_Ending& e) {
+  out += "\"ending\":\"";
+  out += Ending_Name(e.Kind);
+  out += "\",\"place\":";
+  out += e.Kind == Ending::Check_Error ? std::to_string(e.Place) : "null";
+  out += ",\"exit_status\":";
+  out += e.Exit_Status >= 0 ? std::to_string(e.Exit_Status) : "null";
+}
+
+std::string Run_Ending_Text(const Run_Ending& e, std::uint64_t max_rows) {
+  if (e.Kind == Ending::Cut) return "cut after " + std::to_string(max_rows) + " rows";
+  return Ending_Text(e) + ", exit status " + std::to_string(e.Exit_Status);
+}
 
 int Summary::Exit_Status() const {
   if (Troubles > 0) return 2;
@@ -314,7 +306,10 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out,
       out += "],\"not_told_apart\":[";
       Codes(out, bits, false, "\"", ",\"", "\"");
       out += "],\"troubles\":" + std::to_string(s.Troubles) + ",\"exit_status\":" + std::to_string(s.Exit_Status());
-      if (analysis != nullptr) Analysis_Json(*analysis, out);
+      if (analysis != nullptr) {
+        out += ",\"analysis\":";
+        Analysis_Json(*analysis, out);
+      }
       out += "}}\n";
       break;
   }

@@ -42,6 +42,14 @@ class Suite_Analysis;
 void Report_Summary(const Report_Options& options, const Summary& s, std::string& out,
                     const Suite_Analysis* analysis = nullptr);
 
+// How a run ended, in the words of the text formats: "complete, exit status
+// 0", "Check_Error at line 12, exit status 1", "cut after 5 rows".
+std::string Run_Ending_Text(const Run_Ending& e, std::uint64_t max_rows);
+
+// How a run ended as the JSON format's fields of a run give it:
+// "ending":"Check_Error","place":12,"exit_status":1 (null where none).
+void Json_Ending(std::string& out, const Run_Ending& e);
+
 // Bits of the variants a judgement tells apart.
 std::uint32_t Told_Apart(const Judgement& j);
 

@@ -52,6 +52,11 @@ class Black_Box {
     static constexpr std::size_t Kept = 4096;
   };
   Output Reference_Output(const Draft& d);
+  // Reference_Output(d).Start of the draft d last looked at, from what the
+  // judge kept of that run, without running the reference again.
+  std::string_view Last_Reference_Start() const {
+    return std::string_view(Judge_.Reference_Output()).substr(0, Output::Kept);
+  }
   std::uint64_t Judged() const { return Judged_; }
 
  private:

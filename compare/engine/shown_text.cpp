@@ -127,4 +127,14 @@ void Json_String(std::string& out, std::string_view shown) {
   out += '"';
 }
 
+std::string Csv_Field(std::string_view shown) {
+  if (shown.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(shown);
+  std::string f = "\"";
+  for (char c : shown) {
+    if (c == '"') f += '"';
+    f += c;
+  }
+  return f + "\"";
+}
+
 }  // namespace compare

@@ -30,4 +30,8 @@ std::string Unescape(std::string_view text);
 // backslashes escaped, line ends and tabs as \n and \t.
 void Json_String(std::string& out, std::string_view shown);
 
+// A CSV field of a shown text: as it is, or quoted with its quotes doubled
+// when it holds a comma, a quote or a line end.
+std::string Csv_Field(std::string_view shown);
+
 }  // namespace compare

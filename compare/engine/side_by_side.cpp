@@ -81,13 +81,6 @@ std::string Number_Lead(char mark, std::uint64_t n) {
   return lead + number + "  ";
 }
 
-std::string Ends(const Run_Ending& e, std::uint64_t max_rows) {
-  if (e.Kind == Ending::Cut) return "cut after " + std::to_string(max_rows) + " rows";
-  std::string text(Ending_Name(e.Kind));
-  if (e.Kind == Ending::Check_Error) text += " at line " + std::to_string(e.Place);
-  return text + ", exit status " + std::to_string(e.Exit_Status);
-}
-
 }  // namespace
 
 Side_View View_Of(const Dialogue_Input& input, const Judgement& j, int program, std::uint64_t max_rows) {
@@ -154,7 +147,7 @@ void Side_By_Side(std::string_view name, const Side_View& view, const Judgement&
       ++n;
     }
   }
-  Row(out, "  ends  ", Ends(j.Reference.End, max_rows), Ends(v.Run.End, max_rows));
+  Row(out, "  ends  ", Run_Ending_Text(j.Reference.End, max_rows), Run_Ending_Text(v.Run.End, max_rows));
 }
 
 }  // namespace compare
