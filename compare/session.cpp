@@ -14,6 +14,7 @@
 #include "compare/html_report.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
+#include "compare/write_all.hpp"
 
 namespace compare {
 
@@ -32,17 +33,7 @@ void Fail(Message& m, std::string_view name, int error) {
 
 std::string Trouble_Line(std::string_view text) { return "quorvel-compare: " + std::string(text) + "\n"; }
 
-void Say(const std::string& line) {
-  const char* p = line.data();
-  std::size_t n = line.size();
-  while (n > 0) {
-    ssize_t done = ::write(2, p, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    p += done;
-    n -= static_cast<std::size_t>(done);
-  }
-}
+void Say(std::string_view line) { (void)Write_All(2, line); }
 
 Session::Session(const Report_Options& options, bool find_differences)
     : Options_(options),
