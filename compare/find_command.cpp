@@ -216,8 +216,9 @@ int Run_Find(Options& o, const Report_Command& report) {
     Say(Trouble_Line(line.substr(0, line.size() - 1)));
   }
   if (!reported) return 2;
-  if (troubles > 0) return 2;
-  return ((given | summary.Told_Apart) & All_Variants()) == All_Variants() ? 0 : 1;
+  summary.Troubles = troubles;
+  summary.Told_Apart |= given;
+  return summary.Exit_Status();
 }
 
 }  // namespace compare
