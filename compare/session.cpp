@@ -66,10 +66,6 @@ bool Session::Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m)
     Fail(m, item.Name, errno);
     return false;
   }
-  if (!Identify(Open_Fd_, Before_)) {
-    Fail(m, item.Name, errno);
-    return false;
-  }
   struct stat st {};
   if (::fstat(Open_Fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Fail(m, item.Name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
@@ -92,6 +88,10 @@ bool Session::Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m)
     Close();
   } else {
     // Read again from its start by every run; a change is looked for after.
+    if (!Identify(Open_Fd_, Before_)) {
+      Fail(m, item.Name, errno);
+      return false;
+    }
     input.Fd = Open_Fd_;
     Watched_ = true;
     Watched_Fd_ = Open_Fd_;
