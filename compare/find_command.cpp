@@ -1,7 +1,6 @@
 #include "compare/find_command.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "compare/engine/shown_text.hpp"
 #include "compare/record_writer.hpp"
 #include "compare/session.hpp"
+#include "compare/stop_signals.hpp"
 #include "compare/workers.hpp"
 #include "compare/write_all.hpp"
 
@@ -49,25 +49,9 @@ std::string Json_Codes(Program_Set set) {
   return out + "]";
 }
 
-// The signals that stop the tool wait while a file is written and renamed.
-class Stops_Held {
- public:
-  Stops_Held() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
-    sigprocmask(SIG_BLOCK, &stops, &Before_);
-  }
-  ~Stops_Held() { sigprocmask(SIG_SETMASK, &Before_, nullptr); }
-  Stops_Held(const Stops_Held&) = delete;
-  Stops_Held& operator=(const Stops_Held&) = delete;
-
- private:
-  sigset_t Before_{};
-};
-
 // Writes text into dir under the first name found-NN from number on that is
-// free; returns its path, or "" with errno set.
+// free; returns its path, or "" with errno set. The signals that stop the
+// tool wait while the file is written and renamed.
 std::string Write_Found(const std::string& dir, const std::string& text, int& number) {
   Stops_Held held;
   std::string temporary = dir + "/.found-XXXXXX";
@@ -232,8 +216,9 @@ int Run_Find(Options& o, const Report_Command& report) {
     Say(Trouble_Line(line.substr(0, line.size() - 1)));
   }
   if (!reported) return 2;
-  if (troubles > 0) return 2;
-  return ((given | summary.Told_Apart) & All_Variants()) == All_Variants() ? 0 : 1;
+  summary.Troubles = troubles;
+  summary.Told_Apart |= given;
+  return summary.Exit_Status();
 }
 
 }  // namespace compare

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     Say("quorvel-compare: out of memory\n");
   } catch (const std::exception& e) {
     compare::Flush_Records();
-    Say(std::string("quorvel-compare: ") + e.what() + "\n");
+    Say(compare::Trouble_Line(e.what()));
   }
   return 2;
 }

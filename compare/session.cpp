@@ -14,6 +14,7 @@
 #include "compare/html_report.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
+#include "compare/write_all.hpp"
 
 namespace compare {
 
@@ -32,17 +33,7 @@ void Fail(Message& m, std::string_view name, int error) {
 
 std::string Trouble_Line(std::string_view text) { return "quorvel-compare: " + std::string(text) + "\n"; }
 
-void Say(const std::string& line) {
-  const char* p = line.data();
-  std::size_t n = line.size();
-  while (n > 0) {
-    ssize_t done = ::write(2, p, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    p += done;
-    n -= static_cast<std::size_t>(done);
-  }
-}
+void Say(std::string_view line) { (void)Write_All(2, line); }
 
 Session::Session(const Report_Options& options, bool find_differences)
     : Options_(options),
@@ -75,10 +66,6 @@ bool Session::Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m)
     Fail(m, item.Name, errno);
     return false;
   }
-  if (!Identify(Open_Fd_, Before_)) {
-    Fail(m, item.Name, errno);
-    return false;
-  }
   struct stat st {};
   if (::fstat(Open_Fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Fail(m, item.Name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
@@ -101,6 +88,10 @@ bool Session::Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m)
     Close();
   } else {
     // Read again from its start by every run; a change is looked for after.
+    if (!Identify(Open_Fd_, Before_)) {
+      Fail(m, item.Name, errno);
+      return false;
+    }
     input.Fd = Open_Fd_;
     Watched_ = true;
     Watched_Fd_ = Open_Fd_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "compare/dialogue_list.hpp"
 #include "compare/engine/report.hpp"
@@ -63,7 +64,7 @@ class Session {
 
 // "quorvel-compare: " + text + "\n"
 std::string Trouble_Line(std::string_view text);
-// Writes a line to standard error.
-void Say(const std::string& line);
+// Writes a line to standard error (nothing to allocate, even out of memory).
+void Say(std::string_view line);
 
 }  // namespace compare

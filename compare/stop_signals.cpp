@@ -79,4 +79,13 @@ bool Stop_Pending() { return Pending != 0; }
 
 void Stop_Now() { Die_By(Pending != 0 ? Pending : SIGTERM); }
 
+Stops_Held::Stops_Held() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int s : Stops) sigaddset(&stops, s);
+  ::sigprocmask(SIG_BLOCK, &stops, &Before_);
+}
+
+Stops_Held::~Stops_Held() { ::sigprocmask(SIG_SETMASK, &Before_, nullptr); }
+
 }  // namespace compare

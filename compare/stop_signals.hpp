@@ -5,6 +5,8 @@
 // Record_Grace_Seconds, after which the process ends all the same.
 #pragma once
 
+#include <signal.h>
+
 namespace compare {
 
 inline constexpr unsigned Record_Grace_Seconds = 2;
@@ -26,5 +28,18 @@ bool Stop_Pending();
 
 // Ends the process by the pending stop signal.
 [[noreturn]] void Stop_Now();
+
+// Blocks the stop signals while it lives, for work that must not be cut at
+// all (a file written and renamed); one that came is taken when it ends.
+class Stops_Held {
+ public:
+  Stops_Held();
+  ~Stops_Held();
+  Stops_Held(const Stops_Held&) = delete;
+  Stops_Held& operator=(const Stops_Held&) = delete;
+
+ private:
+  sigset_t Before_{};
+};
 
 }  // namespace compare

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -318,10 +317,8 @@ class Dispatcher {
     k.Alive = false;
     --Alive_;
     const int w = static_cast<int>(&k - Workers_.data());
-    int status = 0;
     ::kill(k.Pid, SIGKILL);
-    while (::waitpid(k.Pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    Reap_Child(k.Pid);
     ::close(k.Orders);
     ::close(k.Messages);
     k.Pid = -1;
