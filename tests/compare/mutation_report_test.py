@@ -71,8 +71,8 @@ def main():
         ]
         for args in suites:
             _, out, _ = run([tool, "-f", "mutation-testing"] + args)
-            lines = run([tool, "-f", "json"] + args)[1].splitlines()
-            runs = [json.loads(line) for line in lines if b'"dialogue"' in line[:14]]
+            records = [json.loads(line) for line in run([tool, "-f", "json"] + args)[1].splitlines()]
+            runs = [r for r in records if "dialogue" in r]
             try:
                 report = json.loads(out)
                 jsonschema.validate(report, schema)
