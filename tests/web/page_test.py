@@ -15,7 +15,6 @@ opens it:
 usage: page_test.py PAGE BIN_DIR REPO_DIR [--generated N]
 """
 import argparse
-import base64
 import json
 import os
 import random
