@@ -7,14 +7,12 @@ Prints each figure beside its goal, "met" or "MISS".
 usage: web_bench.py PAGE BIN_DIR
 """
 import gzip
-import json
 import os
 import random
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402

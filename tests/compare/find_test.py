@@ -16,13 +16,13 @@ usage: find_test.py BIN_DIR REPO_DIR [--budget SECONDS]
 import argparse
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import faithful_test  # noqa: E402  (the programs run as processes)
+from tool_run import run  # noqa: E402
 
 CODES = ["%d%d%d%d" % (a, b, c, d) for a in (0, 1) for b in (0, 1) for c in (0, 1) for d in (0, 1)]
 VARIANTS = [c for c in CODES if c != "0100"]
@@ -40,10 +40,10 @@ def real_told_apart(bin_dir, path):
 
 
 def find(tool, folder, seed, budget, given):
-    done = subprocess.run([tool, "--find", folder, "--seed", str(seed), "--budget", str(budget), "-f", "json"] + given,
-                          capture_output=True, timeout=budget * 4 + 120)
-    records = [json.loads(line) for line in done.stdout.decode().splitlines()]
-    return done.returncode, done.stderr, records
+    status, out, err = run([tool, "--find", folder, "--seed", str(seed), "--budget", str(budget), "-f", "json"] + given,
+                           timeout=budget * 4 + 120)
+    records = [json.loads(line) for line in out.decode().splitlines()]
+    return status, err, records
 
 
 def check_run(bin_dir, folder, status, err, records, given_told, before):

@@ -275,8 +275,6 @@ def closed_standard_streams(c):
     standard input is an unreadable '-'."""
     big = BASIC + b" " * (100 << 10)
     problems = []
-    code, out, err = run([c.tool, "-"], stdin=big, stdout=None,
-                         preexec_fn=lambda: os.close(1)) if False else (None, None, None)
     proc = subprocess.Popen([c.tool, "-"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             pass_fds=(), close_fds=True, preexec_fn=lambda: os.close(1))
     _, err = proc.communicate(big, timeout=60)

@@ -19,6 +19,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tool_run import run  # noqa: E402
+
 SKIP = 77
 PACKAGE = "mutation-testing-report-schema@2"
 SCHEMA = os.path.join("node_modules", "mutation-testing-report-schema", "dist", "src",
@@ -67,11 +70,11 @@ def main():
             ["-e", "x", "-e", "y"],  # every dialogue fails the same way: all Survived
         ]
         for args in suites:
-            done = subprocess.run([tool, "-f", "mutation-testing"] + args, capture_output=True)
-            lines = subprocess.run([tool, "-f", "json"] + args, capture_output=True).stdout.splitlines()
-            runs = [json.loads(line) for line in lines if b'"dialogue"' in line[:14]]
+            _, out, _ = run([tool, "-f", "mutation-testing"] + args)
+            records = [json.loads(line) for line in run([tool, "-f", "json"] + args)[1].splitlines()]
+            runs = [r for r in records if "dialogue" in r]
             try:
-                report = json.loads(done.stdout)
+                report = json.loads(out)
                 jsonschema.validate(report, schema)
             except (ValueError, jsonschema.ValidationError) as e:
                 problems.append("%s: %s" % (args, str(e)[:500]))
@@ -94,8 +97,8 @@ def main():
                 row = table["source"].splitlines()[m["location"]["start"]["line"] - 1]
                 if not row.startswith("quorvel_" + code) or m["replacement"].split(", ")[0] not in row:
                     problems.append("%s: mutant %s placed on %r" % (args, code, row))
-        done = subprocess.run([tool, "-f", "mutation-testing", odd], capture_output=True)
-        source = list(json.loads(done.stdout)["testFiles"].values())[0]["source"]
+        _, out, _ = run([tool, "-f", "mutation-testing", odd])
+        source = list(json.loads(out)["testFiles"].values())[0]["source"]
         # As the page shows a dialogue: line ends as they are, other bytes
         # that are not text as \xHH.
         if source != "10\\x0d\n\\x00\\xff\xe9\n12\n":

@@ -8,7 +8,6 @@ import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By  # noqa: F401  (for the callers)
 from selenium.webdriver.support.ui import WebDriverWait
 
 

@@ -15,19 +15,20 @@ opens it:
 usage: page_test.py PAGE BIN_DIR REPO_DIR [--generated N]
 """
 import argparse
-import base64
 import json
 import os
 import random
-import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "differential"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "differential"))
+sys.path.insert(0, os.path.join(HERE, "..", "compare"))
 import browser  # noqa: E402
 import compare_with_model  # noqa: E402  (its dialogue generator)
+from tool_run import run  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -36,7 +37,7 @@ FACTS = ("program", "verdict", "ending", "place", "exit_status", "bytes", "diffe
 
 
 def tool_records(tool, folder):
-    out = subprocess.run([tool, "--format", "json", "-j", "1", folder], capture_output=True, check=False).stdout
+    out = run([tool, "--format", "json", "-j", "1", folder])[1]
     return {os.path.basename(r["dialogue"]): r for r in map(json.loads, out.decode().splitlines()) if "dialogue" in r}
 
 
@@ -63,7 +64,7 @@ def same_verdicts(driver, tool, dialogues):
 def same_analysis(driver, tool, examples):
     """The analysis the page shows comes from the engine, as the tool's."""
     names = sorted(os.listdir(examples))
-    out = subprocess.run([tool, "-f", "json", examples], capture_output=True, check=False).stdout
+    out = run([tool, "-f", "json", examples])[1]
     want = json.loads(out.decode().splitlines()[-1])["summary"]["analysis"]
     dialogues = [{"name": n, "bytes": list(open(os.path.join(examples, n), "rb").read())} for n in names]
     got = browser.engine(driver, "analyse", dialogues=dialogues, maxRows=200000, strict=False)
