@@ -211,7 +211,10 @@ int Run_Find(Options& o, const Report_Command& report) {
     line += '\n';
   }
   if (o.Report.Form == Format::Text || o.Report.Form == Format::Json) {
-    if (!Write_Record(line) || !Flush_Records()) reported = false;
+    if (!Write_Record(line) || !Flush_Records()) {
+      if (reported) Say_Cannot_Write();  // unless the report before it said so
+      reported = false;
+    }
   } else {
     Say(Trouble_Line(line.substr(0, line.size() - 1)));
   }

@@ -31,12 +31,6 @@ namespace {
 
 using compare::Say;
 
-// The trouble line of a failed write to standard output; status 2.
-int Cannot_Write() {
-  Say(compare::Trouble_Line(std::string("standard output: ") + std::strerror(compare::Write_Error())));
-  return 2;
-}
-
 // The keys of the mutation report's test files, made unique: a name given
 // again gets " (2)", " (3)"... The names are kept as digests.
 class Test_Keys {
@@ -73,7 +67,7 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, compar
   std::string record;
   Report_Head(o.Report, record);
   if (o.Html) record = std::string(page.Before()) + Html_Head(record);
-  if (!Write_Record(record)) return Cannot_Write();
+  if (!Write_Record(record)) return Say_Cannot_Write();
   if (o.Show) o.Report.Explain = true;  // each dialogue's record under its outputs
   Session session(o.Report, o.Diff_Program >= 0);
   if (o.Html) session.Write_Html_Entries();
@@ -115,7 +109,7 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, compar
   } else {
     Judge_In_Workers(list, session, jobs, deliver, warn);
   }
-  if (Write_Error() != 0) return Cannot_Write();
+  if (Write_Error() != 0) return Say_Cannot_Write();
   for (const std::string& line : list.Changed_Folders()) {
     Say(Trouble_Line(Shown(line)));
     ++summary.Troubles;
@@ -134,7 +128,7 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, compar
     if (o.Html) record = Html_Summary(record) + std::string(page.After());
     written = Write_Record(record);
   }
-  if (!written || !Flush_Records()) return Cannot_Write();
+  if (!written || !Flush_Records()) return Say_Cannot_Write();
   return 0;
 }
 
@@ -149,7 +143,7 @@ int Run(int argc, char** argv) {
     bool ok =
         Write_Record(o.Help ? std::string(Usage_Text) : std::string("quorvel-compare ") + QUORVEL_VERSION + "\n") &&
         Flush_Records();
-    return ok ? 0 : Cannot_Write();
+    return ok ? 0 : Say_Cannot_Write();
   }
   if (o.Find) {
     return Run_Find(o, [&](Dialogue_List& list, Summary& found) { return Report(o, list, found, argv[0]) == 0; });

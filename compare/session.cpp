@@ -35,6 +35,11 @@ std::string Trouble_Line(std::string_view text) { return "quorvel-compare: " + s
 
 void Say(std::string_view line) { (void)Write_All(2, line); }
 
+int Say_Cannot_Write() {
+  Say(Trouble_Line(std::string("standard output: ") + std::strerror(Write_Error())));
+  return 2;
+}
+
 Session::Session(const Report_Options& options, bool find_differences)
     : Options_(options),
       Judge_({options.Max_Rows, options.Strict, find_differences || options.Explain || options.Form != Format::Text}) {}

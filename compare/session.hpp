@@ -66,5 +66,8 @@ class Session {
 std::string Trouble_Line(std::string_view text);
 // Writes a line to standard error (nothing to allocate, even out of memory).
 void Say(std::string_view line);
+// The trouble line of a failed write to standard output; returns 2, the
+// status it gives.
+int Say_Cannot_Write();
 
 }  // namespace compare

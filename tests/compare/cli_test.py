@@ -9,6 +9,7 @@ usage: cli_test.py BIN_DIR REPO_DIR
 import json
 import os
 import re
+import subprocess
 import sys
 import tempfile
 
@@ -320,6 +321,21 @@ def check_html(tool, repo):
     return problems
 
 
+def check_full_output(tool, repo):
+    """Standard output on a full disk: one line and status 2, whatever it
+    was that could not be written; the find's own last line included."""
+    failures = []
+    want = b"quorvel-compare: standard output: No space left on device\n"
+    with tempfile.TemporaryDirectory() as tmp:
+        found = os.path.join(tmp, "found")
+        for args in (["-e", BASIC], ["-f", "json", EXAMPLES], ["--find", found, EXAMPLES, EXAMPLES]):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run([tool] + args, stdout=full, stderr=subprocess.PIPE, cwd=repo, timeout=60)
+            if done.returncode != 2 or done.stderr != want:
+                failures.append("a full disk (%s): status %d, stderr %r" % (args[0], done.returncode, done.stderr))
+    return failures
+
+
 def main():
     bin_dir, repo = os.path.abspath(sys.argv[1]), sys.argv[2]
     tool = os.path.join(bin_dir, "quorvel-compare")
@@ -345,11 +361,12 @@ def main():
     failures += check_names(tool)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
+    failures += check_full_output(tool, repo)
     if os.path.exists(os.path.join(repo, "unused")):
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 4, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 5, len(failures)))
     sys.exit(1 if failures else 0)
 
 
