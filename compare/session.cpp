@@ -144,11 +144,15 @@ void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& 
 
 std::string Session::Source_Of(const Dialogue_Input& input) {
   if (input.Fd < 0) return Mutation_Source(input.Bytes, input.Bytes.size());
+  // The dialogue begins at input.Start: a regular file on standard input is
+  // read from where its descriptor stood.
   std::string start(Source_Bytes, '\0');
-  ssize_t got = ::pread(input.Fd, start.data(), start.size(), 0);
+  ssize_t got = ::pread(input.Fd, start.data(), start.size(), input.Start);
   start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   struct stat st {};
-  const std::uint64_t length = ::fstat(input.Fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : start.size();
+  const std::uint64_t length = ::fstat(input.Fd, &st) == 0 && st.st_size > input.Start
+                                   ? static_cast<std::uint64_t>(st.st_size - input.Start)
+                                   : start.size();
   return Mutation_Source(start, length);
 }
 

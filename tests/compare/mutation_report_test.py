@@ -103,6 +103,17 @@ def main():
         # that are not text as \xHH.
         if source != "10\\x0d\n\\x00\\xff\xe9\n12\n":
             problems.append("the source of a dialogue with odd bytes: %r" % source)
+        # A regular file on standard input is the dialogue from where its
+        # descriptor stands, a large one (read again by each run) too.
+        big = os.path.join(work, "big")
+        with open(big, "wb") as f:
+            f.write(b"not this\n10\n12\n0.3\n20\n\n" + b" " * (100 << 10))
+        with open(big, "rb") as f:
+            f.seek(len(b"not this\n"))
+            _, out, _ = run([tool, "-f", "mutation-testing", "-"], stdin=f)
+        source = list(json.loads(out)["testFiles"].values())[0]["source"]
+        if not source.startswith("10\n12\n0.3\n") or "(102414 bytes in all)" not in source:
+            problems.append("the source of standard input read from its offset: %r" % source[:40])
     for p in problems:
         print("FAILED " + p)
     print("mutation report: %d problems" % len(problems))
