@@ -174,14 +174,7 @@ void Session::Show(const Dialogue_Item& item, std::uint32_t programs, Message& m
                      std::string tail = relay.Ended_With_Line_End() ? "" : "\n";
                      tail += "--- ";
                      tail += Program_Name(k);
-                     tail += ": ";
-                     if (e.Kind == Ending::Cut) {
-                       tail += "cut after " + std::to_string(Options_.Max_Rows) + " rows\n";
-                     } else {
-                       tail += Ending_Name(e.Kind);
-                       if (e.Kind == Ending::Check_Error) tail += " at line " + std::to_string(e.Place);
-                       tail += ", exit status " + std::to_string(e.Exit_Status) + "\n";
-                     }
+                     tail += ": " + Run_Ending_Text(e, Options_.Max_Rows) + "\n";
                      Write_Bytes(tail);
                    }
                  },
