@@ -10,11 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "compare/engine/dialogue_search.hpp"
+#include "engine/search/dialogue_search.hpp"
 
 namespace {
-
-using namespace compare;
 
 int Lines_Of(const std::string& text) {
   int n = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -26,23 +24,23 @@ int Lines_Of(const std::string& text) {
 int main(int argc, char** argv) {
   const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const int first = argc > 2 ? std::max(0, std::atoi(argv[2])) : 1;
-  const int reference = Reference_Program();
+  const int reference = engine::Reference_Program();
   double worst_each = 0, worst_one = 0;
   bool all_found = true, one_found = true;
   std::printf("\nquorvel-compare --find from nothing (budget 60 s, default row limit)\n");
   std::printf("  %-6s", "seed");
-  for (int k = 0; k < Program_Count; ++k) {
-    if (k != reference) std::printf(" %6s", std::string(Program_Code(k)).c_str());
+  for (int k = 0; k < engine::Program_Count; ++k) {
+    if (k != reference) std::printf(" %6s", std::string(engine::Program_Code(k)).c_str());
   }
   std::printf(" %8s %8s  %s\n", "all 15", "total", "written (lines/bytes, variants)");
   for (int seed = first; seed < first + seeds; ++seed) {
-    Search_Options o;
+    engine::Search_Options o;
     o.Seed = static_cast<std::uint64_t>(seed);
-    o.Wanted = static_cast<Program_Set>(((1U << Program_Count) - 1) & ~(1U << reference));
-    const Search_Result r = Search_Dialogues(o);
+    o.Wanted = static_cast<engine::Program_Set>(((1U << engine::Program_Count) - 1) & ~(1U << reference));
+    const engine::Search_Result r = engine::Search_Dialogues(o);
     std::printf("  %-6d", seed);
     double each = 0;
-    for (int k = 0; k < Program_Count; ++k) {
+    for (int k = 0; k < engine::Program_Count; ++k) {
       if (k == reference) continue;
       std::printf(" %6.3f", r.Seconds_To[k]);
       if (r.Seconds_To[k] < 0) all_found = false;
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
     if (r.Seconds_To_One < 0) one_found = false;
     worst_one = std::max(worst_one, r.Seconds_To_One);
     std::printf(" %8.2f %8.2f ", r.Seconds_To_One, r.Seconds);
-    for (const Found_Dialogue& d : r.Dialogues) {
+    for (const engine::Found_Dialogue& d : r.Dialogues) {
       std::printf(" %d/%zu,%d", Lines_Of(d.Text), d.Text.size(), std::popcount(static_cast<unsigned>(d.Told_Apart)));
     }
     std::printf("\n");

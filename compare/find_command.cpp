@@ -11,39 +11,39 @@
 #include <cstring>
 #include <string>
 
-#include "compare/engine/dialogue_search.hpp"
-#include "compare/engine/shown_text.hpp"
 #include "compare/record_writer.hpp"
 #include "compare/session.hpp"
 #include "compare/stop_signals.hpp"
 #include "compare/workers.hpp"
 #include "compare/write_all.hpp"
+#include "engine/report/shown_text.hpp"
+#include "engine/search/dialogue_search.hpp"
 
 namespace compare {
 
 namespace {
 
-Program_Set All_Variants() {
-  return static_cast<Program_Set>(((1U << Program_Count) - 1) & ~(1U << Reference_Program()));
+engine::Program_Set All_Variants() {
+  return static_cast<engine::Program_Set>(((1U << engine::Program_Count) - 1) & ~(1U << engine::Reference_Program()));
 }
 
-std::string Codes(Program_Set set) {
+std::string Codes(engine::Program_Set set) {
   std::string out;
-  for (int k = 0; k < Program_Count; ++k) {
+  for (int k = 0; k < engine::Program_Count; ++k) {
     if (((set >> k) & 1U) == 0) continue;
     if (!out.empty()) out += ' ';
-    out += Program_Code(k);
+    out += engine::Program_Code(k);
   }
   return out;
 }
 
-std::string Json_Codes(Program_Set set) {
+std::string Json_Codes(engine::Program_Set set) {
   std::string out = "[";
-  for (int k = 0; k < Program_Count; ++k) {
+  for (int k = 0; k < engine::Program_Count; ++k) {
     if (((set >> k) & 1U) == 0) continue;
     if (out.size() > 1) out += ',';
     out += '"';
-    out += Program_Code(k);
+    out += engine::Program_Code(k);
     out += '"';
   }
   return out + "]";
@@ -97,22 +97,22 @@ bool Ready_Folder(const std::string& dir) {
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT || ::mkdir(dir.c_str(), 0777) != 0) {
-      Say(Trouble_Line("--find: " + Shown(dir) + ": " + std::strerror(errno)));
+      Say(Trouble_Line("--find: " + engine::Shown(dir) + ": " + std::strerror(errno)));
       return false;
     }
   } else if (!S_ISDIR(st.st_mode)) {
-    Say(Trouble_Line("--find: " + Shown(dir) + ": " + std::strerror(ENOTDIR)));
+    Say(Trouble_Line("--find: " + engine::Shown(dir) + ": " + std::strerror(ENOTDIR)));
     return false;
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    Say(Trouble_Line("--find: " + Shown(dir) + ": " + std::strerror(errno)));
+    Say(Trouble_Line("--find: " + engine::Shown(dir) + ": " + std::strerror(errno)));
     return false;
   }
   return true;
 }
 
 // Progress on standard error, on one line rewritten in place.
-void Show_Progress(const Search_Progress& p) {
+void Show_Progress(const engine::Search_Progress& p) {
   if (p.Seconds < 1) return;
   char line[160];
   std::snprintf(line, sizeof line, "\rquorvel-compare: %s, %d of the variants found, %llu dialogues judged, %.0f s ",
@@ -126,13 +126,13 @@ void Show_Progress(const Search_Progress& p) {
 int Run_Find(Options& o, const Report_Command& report) {
   if (!Ready_Folder(o.Find_Dir)) return 2;
   std::uint64_t troubles = 0;
-  Program_Set given = 0;
+  engine::Program_Set given = 0;
   if (!o.Operands.empty()) {
     Dialogue_List list;
     Add_Operands(o, list);
     list.Read_Streams();
-    Report_Options quiet = o.Report;
-    quiet.Form = Format::Text;
+    engine::Report_Options quiet = o.Report;
+    quiet.Form = engine::Format::Text;
     quiet.Explain = false;
     Session session(quiet);
     Judge_Here(list, session, [&](const Message& m) {
@@ -140,34 +140,34 @@ int Run_Find(Options& o, const Report_Command& report) {
         Say(m.Err);
         ++troubles;
       }
-      given = static_cast<Program_Set>(given | m.Told_Apart);
+      given = static_cast<engine::Program_Set>(given | m.Told_Apart);
       return true;
     });
   }
 
-  Search_Options so;
+  engine::Search_Options so;
   so.Seed = o.Seed;
   so.Max_Rows = o.Report.Max_Rows;
   so.Strict = o.Report.Strict;
-  so.Wanted = static_cast<Program_Set>(All_Variants() & ~given);
+  so.Wanted = static_cast<engine::Program_Set>(All_Variants() & ~given);
   so.Budget_Seconds = o.Budget;
   bool shown = false;
   if (::isatty(2) == 1) {
-    so.Progress = [&](const Search_Progress& p) {
+    so.Progress = [&](const engine::Search_Progress& p) {
       shown = shown || p.Seconds >= 1;
       Show_Progress(p);
     };
   }
-  const Search_Result found = so.Wanted != 0 ? Search_Dialogues(so) : Search_Result{};
+  const engine::Search_Result found = so.Wanted != 0 ? engine::Search_Dialogues(so) : engine::Search_Result{};
   if (shown) Say("\r\033[K");
 
   Dialogue_List written;
   std::vector<std::string> paths;
   int number = 1;
-  for (const Found_Dialogue& d : found.Dialogues) {
+  for (const engine::Found_Dialogue& d : found.Dialogues) {
     std::string path = Write_Found(o.Find_Dir, d.Text, number);
     if (path.empty()) {
-      Say(Trouble_Line("--find: " + Shown(o.Find_Dir) + ": cannot write: " + std::strerror(errno)));
+      Say(Trouble_Line("--find: " + engine::Shown(o.Find_Dir) + ": cannot write: " + std::strerror(errno)));
       ++troubles;
       break;
     }
@@ -175,14 +175,14 @@ int Run_Find(Options& o, const Report_Command& report) {
     written.Add_Path(std::move(path));
   }
 
-  Summary summary;
+  engine::Summary summary;
   bool reported = true;
   if (!paths.empty()) reported = report(written, summary);
   troubles += summary.Troubles;
 
-  const Program_Set missing = static_cast<Program_Set>(so.Wanted & ~found.Found);
+  const engine::Program_Set missing = static_cast<engine::Program_Set>(so.Wanted & ~found.Found);
   std::string line;
-  if (o.Report.Form == Format::Json) {
+  if (o.Report.Form == engine::Format::Json) {
     char figures[96];
     std::snprintf(figures, sizeof figures, ",\"seed\":%llu,\"seconds\":%.3f,\"judged\":%llu",
                   static_cast<unsigned long long>(o.Seed), found.Seconds,
@@ -210,7 +210,7 @@ int Run_Find(Options& o, const Report_Command& report) {
     }
     line += '\n';
   }
-  if (o.Report.Form == Format::Text || o.Report.Form == Format::Json) {
+  if (o.Report.Form == engine::Format::Text || o.Report.Form == engine::Format::Json) {
     if (!Write_Record(line) || !Flush_Records()) {
       if (reported) Say_Cannot_Write();  // unless the report before it said so
       reported = false;

@@ -11,14 +11,14 @@
 #include <functional>
 
 #include "compare/dialogue_list.hpp"
-#include "compare/engine/report.hpp"
 #include "compare/options.hpp"
+#include "engine/report/report.hpp"
 
 namespace compare {
 
 // report: judges a list and writes its report, counting in the summary;
 // false when standard output could not be written.
-using Report_Command = std::function<bool(Dialogue_List&, Summary&)>;
+using Report_Command = std::function<bool(Dialogue_List&, engine::Summary&)>;
 
 // The exit status: 0 when the dialogues given and written tell apart every
 // variant, 1 when not, 2 on trouble.

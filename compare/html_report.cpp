@@ -81,7 +81,7 @@ void Base64(std::string& out, std::string_view bytes) {
 }
 
 // The bytes of a dialogue, when they are few enough to write into the page.
-bool Dialogue_Bytes(const Dialogue_Input& input, std::string& bytes) {
+bool Dialogue_Bytes(const engine::Dialogue_Input& input, std::string& bytes) {
   if (input.Fd < 0) {
     if (input.Bytes.size() > Html_Dialogue_Limit) return false;
     bytes = input.Bytes;
@@ -136,7 +136,7 @@ std::string Html_Head(std::string_view json_head) {
   return "{\"head\":" + Script_Safe(Without_Line_End(json_head)) + ",\"entries\":[null";
 }
 
-std::string Html_Entry(std::string_view json_record, const Dialogue_Input& input) {
+std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input) {
   std::string entry = ",{\"record\":" + Script_Safe(Without_Line_End(json_record)) + ",\"bytes\":";
   std::string bytes;
   if (Dialogue_Bytes(input, bytes)) {

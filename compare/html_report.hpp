@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "compare/engine/run_in_memory.hpp"
+#include "engine/judge/run_in_memory.hpp"
 
 namespace compare {
 
@@ -35,7 +35,7 @@ class Html_Page {
 // "summary":..}, each part from a JSON record of the report (its line end
 // dropped), made safe to stand in a <script> element.
 std::string Html_Head(std::string_view json_head);
-std::string Html_Entry(std::string_view json_record, const Dialogue_Input& input);
+std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input);
 std::string Html_Summary(std::string_view json_summary);
 
 }  // namespace compare

@@ -8,18 +8,18 @@
 #include <cstdint>
 #include <string>
 
-#include "compare/engine/judgement.hpp"
 #include "compare/output_record.hpp"
+#include "engine/judge/judgement.hpp"
 
 namespace compare {
 
 class Judge {
  public:
-  explicit Judge(const Judge_Options& options);
-  void Run(const Dialogue_Input& input, Judgement& out);
+  explicit Judge(const engine::Judge_Options& options);
+  void Run(const engine::Dialogue_Input& input, engine::Judgement& out);
 
  private:
-  Judge_Options Options_;
+  engine::Judge_Options Options_;
   Output_Record Reference_;
   Output_Record Variant_;
 };

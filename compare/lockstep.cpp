@@ -19,21 +19,21 @@ namespace compare {
 namespace {
 
 // The reference's side: its output into the pipe, under the row limit.
-class Pipe_Writer final : public Output_Watcher {
+class Pipe_Writer final : public engine::Output_Watcher {
  public:
   Pipe_Writer(int fd, std::uint64_t max_rows) : Fd_(fd), Limit_(max_rows) {}
   void Take(std::string_view bytes) override {
     bytes = bytes.substr(0, Limit_.Allowed(bytes));
-    if (!Write_All(Fd_, bytes) || Limit_.Cut()) throw Run_Cut{};
+    if (!Write_All(Fd_, bytes) || Limit_.Cut()) throw engine::Run_Cut{};
   }
 
  private:
   int Fd_;
-  Row_Limit Limit_;
+  engine::Row_Limit Limit_;
 };
 
 // The variant's side: its output against what comes through the pipe.
-class Lockstep final : public Output_Watcher {
+class Lockstep final : public engine::Output_Watcher {
  public:
   Lockstep(int fd, std::uint64_t max_rows) : Fd_(fd), Limit_(max_rows) {}
 
@@ -54,25 +54,25 @@ class Lockstep final : public Output_Watcher {
     }
     if (Parted_) {
       Program_.Collect(bytes);
-      if (Program_.Done) throw Run_Cut{};
+      if (Program_.Done) throw engine::Run_Cut{};
     }
-    if (Limit_.Cut()) throw Run_Cut{};
+    if (Limit_.Cut()) throw engine::Run_Cut{};
   }
 
   // After the variant's run.
-  Difference Finish() {
+  engine::Difference Finish() {
     if (!Parted_) {
       if (Pos_ == End_ && !Refill()) return {};  // the same output
       Part(false, true);                         // the variant ended here, the reference goes on
     }
     Program_.Done = true;
-    Difference d;
+    engine::Difference d;
     if ((Reference_Ended_ || Program_Ended_) && At_Line_Start_) {
-      d.What = Program_Ended_ ? Difference::Kind::Output_Ends : Difference::Kind::Output_Goes_On;
+      d.What = Program_Ended_ ? engine::Difference::Kind::Output_Ends : engine::Difference::Kind::Output_Goes_On;
       d.Line = Line_Ends_;
       return d;
     }
-    d.What = Difference::Kind::Line;
+    d.What = engine::Difference::Kind::Line;
     d.Line = Line_Ends_ + 1;
     d.Cut_Before = Tail_Cut_;
     d.Reference_Text = std::move(Reference_.Text);
@@ -128,8 +128,8 @@ class Lockstep final : public Output_Watcher {
       same.remove_prefix(last + 1);
     }
     Tail_.append(same);
-    if (Tail_.size() > Shown_Before) {
-      Tail_.erase(0, Tail_.size() - Shown_Before);
+    if (Tail_.size() > engine::Shown_Before) {
+      Tail_.erase(0, Tail_.size() - engine::Shown_Before);
       Tail_Cut_ = true;
     }
     At_Line_Start_ = last != std::string_view::npos && same.empty();
@@ -142,7 +142,7 @@ class Lockstep final : public Output_Watcher {
     Program_Ended_ = program_ended;
     for (Side* side : {&Reference_, &Program_}) {
       side->Text = Tail_;
-      side->Room = Shown_Line;
+      side->Room = engine::Shown_Line;
     }
     Program_.Done = program_ended;
     Reference_.Done = reference_ended;
@@ -154,7 +154,7 @@ class Lockstep final : public Output_Watcher {
   }
 
   int Fd_;
-  Row_Limit Limit_;
+  engine::Row_Limit Limit_;
   char Buffer_[1 << 16];
   const char* Pos_ = Buffer_;
   const char* End_ = Buffer_;
@@ -170,7 +170,8 @@ class Lockstep final : public Output_Watcher {
 
 }  // namespace
 
-Difference Lockstep_Difference(int reference, int program, const Dialogue_Input& input, std::uint64_t max_rows) {
+engine::Difference Lockstep_Difference(int reference, int program, const engine::Dialogue_Input& input,
+                                       std::uint64_t max_rows) {
   int p[2];
   if (::pipe2(p, O_CLOEXEC) != 0) return {};
   pid_t child = Fork_Child();
@@ -179,7 +180,7 @@ Difference Lockstep_Difference(int reference, int program, const Dialogue_Input&
     ::signal(SIGPIPE, SIG_DFL);
     try {
       Pipe_Writer writer(p[1], max_rows);
-      Run_Program(reference, input, writer);
+      engine::Run_Program(reference, input, writer);
     } catch (...) {
       ::_exit(1);
     }
@@ -191,8 +192,8 @@ Difference Lockstep_Difference(int reference, int program, const Dialogue_Input&
     return {};
   }
   auto lockstep = std::make_unique<Lockstep>(p[0], max_rows);
-  Run_Program(program, input, *lockstep);
-  Difference d = lockstep->Finish();
+  engine::Run_Program(program, input, *lockstep);
+  engine::Difference d = lockstep->Finish();
   ::close(p[0]);
   ::kill(child, SIGKILL);
   // The reference's side is whole only if its run ended well or was still

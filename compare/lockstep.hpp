@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
-#include "compare/engine/run_in_memory.hpp"
 #include "compare/judge.hpp"
+#include "engine/judge/run_in_memory.hpp"
 
 namespace compare {
 
 // Kind None when the outputs are the same (or the child cannot be started).
-Difference Lockstep_Difference(int reference, int program, const Dialogue_Input& input, std::uint64_t max_rows);
+engine::Difference Lockstep_Difference(int reference, int program, const engine::Dialogue_Input& input,
+                                       std::uint64_t max_rows);
 
 }  // namespace compare

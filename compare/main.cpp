@@ -11,9 +11,6 @@
 #include <unordered_set>
 
 #include "compare/dialogue_list.hpp"
-#include "compare/engine/mutation_report.hpp"
-#include "compare/engine/shown_text.hpp"
-#include "compare/engine/suite_analysis.hpp"
 #include "compare/find_command.hpp"
 #include "compare/html_report.hpp"
 #include "compare/options.hpp"
@@ -22,6 +19,9 @@
 #include "compare/standard_streams.hpp"
 #include "compare/stop_signals.hpp"
 #include "compare/workers.hpp"
+#include "engine/analysis/suite_analysis.hpp"
+#include "engine/report/mutation_report.hpp"
+#include "engine/report/shown_text.hpp"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0"
@@ -49,12 +49,12 @@ class Test_Keys {
 // Judges the list and writes its report; the summary counts what was
 // judged. 0, or the status of a trouble that stopped it. program: the
 // tool's own path (argv[0]), where the page of --format html is looked for.
-int Report(const compare::Options& options, compare::Dialogue_List& list, compare::Summary& summary,
+int Report(const compare::Options& options, compare::Dialogue_List& list, engine::Summary& summary,
            const char* program) {
   using namespace compare;
   Options o = options;
   list.Read_Streams();
-  o.Report.Name_Width = std::clamp<std::size_t>(list.Widest_Name(&Display_Width), 8, 48);
+  o.Report.Name_Width = std::clamp<std::size_t>(list.Widest_Name(&engine::Display_Width), 8, 48);
 
   Html_Page page;
   if (o.Html) {
@@ -65,13 +65,13 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, compar
     }
   }
   std::string record;
-  Report_Head(o.Report, record);
+  engine::Report_Head(o.Report, record);
   if (o.Html) record = std::string(page.Before()) + Html_Head(record);
   if (!Write_Record(record)) return Say_Cannot_Write();
   if (o.Show) o.Report.Explain = true;  // each dialogue's record under its outputs
   Session session(o.Report, o.Diff_Program >= 0);
   if (o.Html) session.Write_Html_Entries();
-  Suite_Analysis analysis;
+  engine::Suite_Analysis analysis;
   Test_Keys keys;
   Deliver deliver = [&](const Message& m) {
     if (m.Trouble) {
@@ -83,9 +83,9 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, compar
     summary.Told_Apart |= m.Told_Apart;
     summary.Reference_Failed_Early += m.Reference_Failed_Early ? 1 : 0;
     analysis.Add(m.Groups, m.Name);
-    if (o.Report.Form != Format::Mutation_Testing) return m.Out.empty() || Write_Record(m.Out);
+    if (o.Report.Form != engine::Format::Mutation_Testing) return m.Out.empty() || Write_Record(m.Out);
     std::string test;
-    Mutation_Test(summary.Dialogues, keys.Unique(Shown(m.Name)), m.Out, test);
+    engine::Mutation_Test(summary.Dialogues, keys.Unique(engine::Shown(m.Name)), m.Out, test);
     return Write_Record(test);
   };
   Warn warn = [](const std::string& line) { Say(Trouble_Line(line)); };
@@ -111,20 +111,20 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, compar
   }
   if (Write_Error() != 0) return Say_Cannot_Write();
   for (const std::string& line : list.Changed_Folders()) {
-    Say(Trouble_Line(Shown(line)));
+    Say(Trouble_Line(engine::Shown(line)));
     ++summary.Troubles;
   }
   record.clear();
   bool written = true;
-  if (o.Report.Form == Format::Mutation_Testing) {
-    Mutation_Tail(o.Report, analysis, QUORVEL_VERSION, record, [&](std::string& piece) {
+  if (o.Report.Form == engine::Format::Mutation_Testing) {
+    engine::Mutation_Tail(o.Report, analysis, QUORVEL_VERSION, record, [&](std::string& piece) {
       written = Write_Record(piece) && written;
       piece.clear();
     });
   } else {
-    const bool analysed =
-        o.Report.Form == Format::Json || o.Report.Analyse || (o.Report.Form == Format::Text && summary.Dialogues >= 2);
-    Report_Summary(o.Report, summary, record, analysed ? &analysis : nullptr);
+    const bool analysed = o.Report.Form == engine::Format::Json || o.Report.Analyse ||
+                          (o.Report.Form == engine::Format::Text && summary.Dialogues >= 2);
+    engine::Report_Summary(o.Report, summary, record, analysed ? &analysis : nullptr);
     if (o.Html) record = Html_Summary(record) + std::string(page.After());
     written = Write_Record(record);
   }
@@ -146,7 +146,8 @@ int Run(int argc, char** argv) {
     return ok ? 0 : Say_Cannot_Write();
   }
   if (o.Find) {
-    return Run_Find(o, [&](Dialogue_List& list, Summary& found) { return Report(o, list, found, argv[0]) == 0; });
+    return Run_Find(o,
+                    [&](Dialogue_List& list, engine::Summary& found) { return Report(o, list, found, argv[0]) == 0; });
   }
   if (o.Operands.empty()) {
     Say(Trouble_Line("no dialogue given (try --help)"));
@@ -154,7 +155,7 @@ int Run(int argc, char** argv) {
   }
   Dialogue_List list;
   Add_Operands(o, list);
-  Summary summary;
+  engine::Summary summary;
   if (int status = Report(o, list, summary, argv[0]); status != 0) return status;
   return summary.Exit_Status();
 }

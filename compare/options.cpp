@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "compare/dialogue_list.hpp"
-#include "compare/engine/shown_text.hpp"
+#include "engine/report/shown_text.hpp"
 
 namespace compare {
 
@@ -106,8 +106,8 @@ bool Parse_Seconds(std::string_view text, double& value) {
 
 // The number of the program with this code, or -1.
 int Program_Of(std::string_view code) {
-  for (int k = 0; k < Program_Count; ++k) {
-    if (Program_Code(k) == code) return k;
+  for (int k = 0; k < engine::Program_Count; ++k) {
+    if (engine::Program_Code(k) == code) return k;
   }
   return -1;
 }
@@ -224,7 +224,7 @@ class Parser {
   void Take(const Known_Option& known, const std::string& shown, std::string_view value) {
     std::uint64_t n = 0;
     switch (known.Which) {
-      case Id::Dialogue: O_.Operands.push_back({true, Unescape(value)}); break;
+      case Id::Dialogue: O_.Operands.push_back({true, engine::Unescape(value)}); break;
       case Id::Explain: O_.Report.Explain = true; break;
       case Id::Strict: O_.Report.Strict = true; break;
       case Id::Help: O_.Help = true; break;
@@ -245,14 +245,14 @@ class Parser {
       case Id::Version: O_.Version = true; break;
       case Id::Diff:
         O_.Diff_Program = Program_Of(value);
-        if (O_.Diff_Program < 0 || O_.Diff_Program == Reference_Program()) {
+        if (O_.Diff_Program < 0 || O_.Diff_Program == engine::Reference_Program()) {
           Error(shown + ": '" + std::string(value) + "' is not the code of a variant");
         }
         break;
       case Id::Show: {
         O_.Show = true;
         if (value.empty()) {
-          O_.Show_Programs = (1U << Program_Count) - 1;
+          O_.Show_Programs = (1U << engine::Program_Count) - 1;
           break;
         }
         for (std::size_t at = 0; at <= value.size();) {
@@ -267,16 +267,16 @@ class Parser {
       }
       case Id::Format:
         if (value == "text") {
-          O_.Report.Form = Format::Text;
+          O_.Report.Form = engine::Format::Text;
         } else if (value == "csv") {
-          O_.Report.Form = Format::Csv;
+          O_.Report.Form = engine::Format::Csv;
         } else if (value == "json") {
-          O_.Report.Form = Format::Json;
+          O_.Report.Form = engine::Format::Json;
         } else if (value == "html") {
-          O_.Report.Form = Format::Json;
+          O_.Report.Form = engine::Format::Json;
           O_.Html = true;
         } else if (value == "mutation-testing") {
-          O_.Report.Form = Format::Mutation_Testing;
+          O_.Report.Form = engine::Format::Mutation_Testing;
         } else {
           Error(shown + ": '" + std::string(value) + "' is not text, csv, json, html or mutation-testing");
         }
@@ -334,12 +334,12 @@ Options Parse_Options(int argc, char** argv) {
     }
     if (used_next) ++i;
   }
-  if (!p.Failed() && o.Report.Form != Format::Text && (o.Show || o.Diff_Program >= 0)) {
+  if (!p.Failed() && o.Report.Form != engine::Format::Text && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " writes text: it cannot go with --format " +
-                    (o.Report.Form == Format::Csv                ? "csv"
-                     : o.Html                                    ? "html"
-                     : o.Report.Form == Format::Mutation_Testing ? "mutation-testing"
-                                                                 : "json");
+                    (o.Report.Form == engine::Format::Csv                ? "csv"
+                     : o.Html                                            ? "html"
+                     : o.Report.Form == engine::Format::Mutation_Testing ? "mutation-testing"
+                                                                         : "json");
   }
   if (!p.Failed() && o.Find && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " cannot go with --find";

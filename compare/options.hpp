@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compare/engine/report.hpp"
+#include "engine/report/report.hpp"
 
 namespace compare {
 
@@ -21,7 +21,7 @@ struct Operand {
 };
 
 struct Options {
-  Report_Options Report;
+  engine::Report_Options Report;
   bool Show = false;
   std::uint32_t Show_Programs = 0;  // bit k: program k is shown
   int Diff_Program = -1;            // --diff CODE

@@ -33,10 +33,10 @@ void Output_Record::Take(std::string_view bytes) {
   }
   XXH3_128bits_update(State_Of(State_), bytes.data(), bytes.size());
   Bytes_ += bytes.size();
-  if (Limit_.Cut()) throw Run_Cut{};
+  if (Limit_.Cut()) throw engine::Run_Cut{};
 }
 
-Digest Output_Record::Final_Digest() const {
+engine::Digest Output_Record::Final_Digest() const {
   XXH128_hash_t h = XXH3_128bits_digest(State_Of(const_cast<unsigned char*>(State_)));
   return {h.low64, h.high64};
 }
@@ -47,7 +47,7 @@ void Output_Relay::Take(std::string_view bytes) {
     Sink_(bytes);
     Last_ = bytes.back();
   }
-  if (Limit_.Cut()) throw Run_Cut{};
+  if (Limit_.Cut()) throw engine::Run_Cut{};
 }
 
 }  // namespace compare

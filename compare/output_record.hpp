@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "compare/engine/judgement.hpp"
-#include "compare/engine/row_limit.hpp"
+#include "engine/judge/judgement.hpp"
+#include "engine/judge/row_limit.hpp"
 
 namespace compare {
 
 // The bytes of each output kept for finding and showing a difference.
 inline constexpr std::size_t Kept_Prefix = 1 << 16;
 
-class Output_Record final : public Output_Watcher {
+class Output_Record final : public engine::Output_Watcher {
  public:
   // prefix: room for Kept_Prefix bytes.
   Output_Record(char* prefix, std::uint64_t max_rows);
@@ -26,18 +26,18 @@ class Output_Record final : public Output_Watcher {
   bool In_Table() const { return Limit_.In_Table(); }
   std::string_view Prefix() const { return {Prefix_, Kept_}; }
   bool Whole_In_Prefix() const { return Bytes_ <= Kept_Prefix; }
-  Digest Final_Digest() const;
+  engine::Digest Final_Digest() const;
 
  private:
   char* Prefix_;
   std::size_t Kept_ = 0;
   std::uint64_t Bytes_ = 0;
-  Row_Limit Limit_;
+  engine::Row_Limit Limit_;
   alignas(64) unsigned char State_[640];  // XXH3_state_t, kept opaque here
 };
 
 // Passes the output on to a function (for --show), under the row limit.
-class Output_Relay final : public Output_Watcher {
+class Output_Relay final : public engine::Output_Watcher {
  public:
   using Sink = void (*)(std::string_view bytes);
   Output_Relay(Sink sink, std::uint64_t max_rows) : Sink_(sink), Limit_(max_rows) {}
@@ -46,7 +46,7 @@ class Output_Relay final : public Output_Watcher {
 
  private:
   Sink Sink_;
-  Row_Limit Limit_;
+  engine::Row_Limit Limit_;
   char Last_ = '\n';
 };
 

@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "compare/engine/mutation_report.hpp"
-#include "compare/engine/shown_text.hpp"
-#include "compare/engine/side_by_side.hpp"
-#include "compare/engine/suite_analysis.hpp"
 #include "compare/html_report.hpp"
 #include "compare/output_record.hpp"
 #include "compare/record_writer.hpp"
 #include "compare/write_all.hpp"
+#include "engine/analysis/suite_analysis.hpp"
+#include "engine/report/mutation_report.hpp"
+#include "engine/report/shown_text.hpp"
+#include "engine/report/side_by_side.hpp"
 
 namespace compare {
 
@@ -26,7 +26,7 @@ char File_Bytes[Small_File + 1];
 
 void Fail(Message& m, std::string_view name, int error) {
   m.Trouble = true;
-  m.Err = Trouble_Line(Shown(name) + ": " + std::strerror(error));
+  m.Err = Trouble_Line(engine::Shown(name) + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -40,23 +40,24 @@ int Say_Cannot_Write() {
   return 2;
 }
 
-Session::Session(const Report_Options& options, bool find_differences)
+Session::Session(const engine::Report_Options& options, bool find_differences)
     : Options_(options),
-      Judge_({options.Max_Rows, options.Strict, find_differences || options.Explain || options.Form != Format::Text}) {}
+      Judge_({options.Max_Rows, options.Strict,
+              find_differences || options.Explain || options.Form != engine::Format::Text}) {}
 
 void Session::Close() {
   if (Open_Fd_ >= 0) ::close(Open_Fd_);
   Open_Fd_ = -1;
 }
 
-bool Session::Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m) {
+bool Session::Open(const Dialogue_Item& item, engine::Dialogue_Input& input, Message& m) {
   Close();
   Watched_ = false;
   switch (item.What) {
     case Dialogue_Item::Kind::Text: input.Bytes = item.Text; return true;
     case Dialogue_Item::Kind::Trouble:
       m.Trouble = true;
-      m.Err = Trouble_Line(Shown(item.Message));
+      m.Err = Trouble_Line(engine::Shown(item.Message));
       return false;
     case Dialogue_Item::Kind::Open:
       input.Fd = item.Fd;
@@ -110,14 +111,14 @@ bool Session::Unchanged(const Dialogue_Item& item, Message& m) {
   File_Identity after;
   if (!Watched_ || (Identify(Watched_Fd_, after) && after == Before_)) return true;
   m.Trouble = true;
-  m.Err = Trouble_Line(Shown(item.Name) + ": the file changed while it was judged");
+  m.Err = Trouble_Line(engine::Shown(item.Name) + ": the file changed while it was judged");
   return false;
 }
 
 // Judges the dialogue, does before and after with it while it is open, and
 // makes its record; trouble when the file changed.
 void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& before, const Also& after) {
-  Dialogue_Input input;
+  engine::Dialogue_Input input;
   if (!Open(item, input, m)) return;
   try {
     if (before) before(input);
@@ -130,11 +131,11 @@ void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& 
     m.Dialogue = true;
     m.Told_Apart = Told_Apart(Judgement_);
     m.Reference_Failed_Early = Reference_Failed_Early(Judgement_);
-    m.Groups = Pack_Groups(Judgement_);
+    m.Groups = engine::Pack_Groups(Judgement_);
     m.Name = item.Name;
-    Report_Dialogue(Options_, item.Name, Judgement_, m.Out);
+    engine::Report_Dialogue(Options_, item.Name, Judgement_, m.Out);
     if (Html_) m.Out = Html_Entry(m.Out, input);
-    if (Options_.Form == Format::Mutation_Testing) m.Out = Source_Of(input);
+    if (Options_.Form == engine::Format::Mutation_Testing) m.Out = Source_Of(input);
   } catch (...) {
     Close();
     throw;
@@ -142,39 +143,39 @@ void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& 
   Close();
 }
 
-std::string Session::Source_Of(const Dialogue_Input& input) {
-  if (input.Fd < 0) return Mutation_Source(input.Bytes, input.Bytes.size());
+std::string Session::Source_Of(const engine::Dialogue_Input& input) {
+  if (input.Fd < 0) return engine::Mutation_Source(input.Bytes, input.Bytes.size());
   // The dialogue begins at input.Start: a regular file on standard input is
   // read from where its descriptor stood.
-  std::string start(Source_Bytes, '\0');
+  std::string start(engine::Source_Bytes, '\0');
   ssize_t got = ::pread(input.Fd, start.data(), start.size(), input.Start);
   start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   struct stat st {};
   const std::uint64_t length = ::fstat(input.Fd, &st) == 0 && st.st_size > input.Start
                                    ? static_cast<std::uint64_t>(st.st_size - input.Start)
                                    : start.size();
-  return Mutation_Source(start, length);
+  return engine::Mutation_Source(start, length);
 }
 
 void Session::Process(const Dialogue_Item& item, Message& m) { Judge_Dialogue(item, m, {}, {}); }
 
 void Session::Show(const Dialogue_Item& item, std::uint32_t programs, Message& m) {
   Judge_Dialogue(item, m,
-                 [&](const Dialogue_Input& input) {
-                   Write_Bytes("==> " + Shown(item.Name) + " <==\n");
-                   for (int k = 0; k < Program_Count; ++k) {
+                 [&](const engine::Dialogue_Input& input) {
+                   Write_Bytes("==> " + engine::Shown(item.Name) + " <==\n");
+                   for (int k = 0; k < engine::Program_Count; ++k) {
                      if (((programs >> k) & 1U) == 0) continue;
                      std::string head = "--- ";
-                     head += Program_Name(k);
-                     if (k == Reference_Program()) head += " (reference)";
+                     head += engine::Program_Name(k);
+                     if (k == engine::Reference_Program()) head += " (reference)";
                      head += '\n';
                      Write_Bytes(head);
                      Output_Relay relay(&Write_Bytes, Options_.Max_Rows);
-                     Run_Ending e = Run_Program(k, input, relay);
+                     engine::Run_Ending e = engine::Run_Program(k, input, relay);
                      std::string tail = relay.Ended_With_Line_End() ? "" : "\n";
                      tail += "--- ";
-                     tail += Program_Name(k);
-                     tail += ": " + Run_Ending_Text(e, Options_.Max_Rows) + "\n";
+                     tail += engine::Program_Name(k);
+                     tail += ": " + engine::Run_Ending_Text(e, Options_.Max_Rows) + "\n";
                      Write_Bytes(tail);
                    }
                  },
@@ -183,9 +184,9 @@ void Session::Show(const Dialogue_Item& item, std::uint32_t programs, Message& m
 
 void Session::Diff(const Dialogue_Item& item, int program, Message& m) {
   std::string view;
-  Judge_Dialogue(item, m, {}, [&](const Dialogue_Input& input) {
-    Side_By_Side(item.Name, View_Of(input, Judgement_, program, Options_.Max_Rows), Judgement_, program,
-                 Options_.Max_Rows, view);
+  Judge_Dialogue(item, m, {}, [&](const engine::Dialogue_Input& input) {
+    engine::Side_By_Side(item.Name, engine::View_Of(input, Judgement_, program, Options_.Max_Rows), Judgement_, program,
+                         Options_.Max_Rows, view);
   });
   if (m.Dialogue) m.Out += view;
 }

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "compare/dialogue_list.hpp"
-#include "compare/engine/report.hpp"
 #include "compare/file_identity.hpp"
 #include "compare/judge.hpp"
+#include "engine/report/report.hpp"
 
 namespace compare {
 
@@ -29,7 +29,7 @@ class Session {
  public:
   // find_differences: the first difference of each variant is looked for
   // even when the report does not show it.
-  explicit Session(const Report_Options& options, bool find_differences = false);
+  explicit Session(const engine::Report_Options& options, bool find_differences = false);
   // --format html: each record an entry of the page's results, with the
   // dialogue's bytes.
   void Write_Html_Entries() { Html_ = true; }
@@ -44,17 +44,17 @@ class Session {
  private:
   // Gives the dialogue's bytes (a small file read whole) or an open file;
   // false and the trouble line in m when it cannot be read.
-  bool Open(const Dialogue_Item& item, Dialogue_Input& input, Message& m);
+  bool Open(const Dialogue_Item& item, engine::Dialogue_Input& input, Message& m);
   void Close();
   // The dialogue's text as a test file's source, for the mutation report.
-  static std::string Source_Of(const Dialogue_Input& input);
+  static std::string Source_Of(const engine::Dialogue_Input& input);
   bool Unchanged(const Dialogue_Item& item, Message& m);
-  using Also = std::function<void(const Dialogue_Input&)>;
+  using Also = std::function<void(const engine::Dialogue_Input&)>;
   void Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& before, const Also& after);
 
-  Report_Options Options_;
+  engine::Report_Options Options_;
   Judge Judge_;
-  Judgement Judgement_;
+  engine::Judgement Judgement_;
   int Open_Fd_ = -1;
   bool Html_ = false;
   bool Watched_ = false;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "checks.hpp"
-#include "compare/engine/memory_judge.hpp"
-#include "compare/engine/output_text.hpp"
-#include "compare/engine/run_in_memory.hpp"
 #include "compare/judge.hpp"
 #include "compare/output_record.hpp"
+#include "engine/judge/memory_judge.hpp"
+#include "engine/judge/output_text.hpp"
+#include "engine/judge/run_in_memory.hpp"
 
 namespace fuzz {
 
@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint64_t Max_Rows = 2000;
 
 struct Direct_Run {
-  compare::Run_Ending End;
+  engine::Run_Ending End;
   std::string Out;
 };
 
@@ -28,12 +28,12 @@ struct Direct_Run {
 // from the line's start, or from Shown_Before bytes before at, for at most
 // Shown_Line bytes.
 std::string Shown_Part(const std::string& text, std::size_t line_start, std::size_t at) {
-  std::size_t start = at - line_start > compare::Shown_Before ? at - compare::Shown_Before : line_start;
+  std::size_t start = at - line_start > engine::Shown_Before ? at - engine::Shown_Before : line_start;
   std::size_t end = std::min(text.find('\n', start), text.size());
-  return text.substr(start, std::min<std::size_t>(end - start, compare::Shown_Line));
+  return text.substr(start, std::min<std::size_t>(end - start, engine::Shown_Line));
 }
 
-bool Same(const compare::Difference& a, const compare::Difference& b) {
+bool Same(const engine::Difference& a, const engine::Difference& b) {
   return a.What == b.What && a.Line == b.Line && a.Reference_Text == b.Reference_Text &&
          a.Program_Text == b.Program_Text && a.Cut_Before == b.Cut_Before &&
          a.Reference_Cut_After == b.Reference_Cut_After && a.Program_Cut_After == b.Program_Cut_After;
@@ -42,17 +42,17 @@ bool Same(const compare::Difference& a, const compare::Difference& b) {
 }  // namespace
 
 void Check_Compare(std::string_view bytes) {
-  using compare::Ending;
-  using Kind = compare::Difference::Kind;
-  Direct_Run runs[compare::Program_Count];
-  compare::Dialogue_Input input;
+  using engine::Ending;
+  using Kind = engine::Difference::Kind;
+  Direct_Run runs[engine::Program_Count];
+  engine::Dialogue_Input input;
   input.Bytes = bytes;
-  for (int k = 0; k < compare::Program_Count; ++k) {
-    compare::Output_Text out(runs[k].Out, Max_Rows);
-    runs[k].End = compare::Run_Program(k, input, out);
+  for (int k = 0; k < engine::Program_Count; ++k) {
+    engine::Output_Text out(runs[k].Out, Max_Rows);
+    runs[k].End = engine::Run_Program(k, input, out);
     const Ending e = runs[k].End.Kind;
-    const auto* d = Find_Deliverable(compare::Program_Name(k));
-    if (d == nullptr) Fail(bytes, "no deliverable named " + std::string(compare::Program_Name(k)));
+    const auto* d = Find_Deliverable(engine::Program_Name(k));
+    if (d == nullptr) Fail(bytes, "no deliverable named " + std::string(engine::Program_Name(k)));
     if (e == Ending::Output_Error) Fail(bytes, "an Output_Error in memory");
     if (runs[k].End.Exit_Status != (e == Ending::Cut ? -1 : e == Ending::Complete ? 0 : 1))
       Fail(bytes, "an exit status that does not go with the ending");
@@ -60,14 +60,14 @@ void Check_Compare(std::string_view bytes) {
   }
 
   compare::Judge judge({Max_Rows, false, true});
-  static compare::Judgement j;
+  static engine::Judgement j;
   judge.Run(input, j);
-  const int r = compare::Reference_Program();
+  const int r = engine::Reference_Program();
   const Direct_Run& ref = runs[r];
-  for (int k = 0; k < compare::Program_Count; ++k) {
+  for (int k = 0; k < engine::Program_Count; ++k) {
     const Direct_Run& run = runs[k];
-    const compare::Verdict& v = j.Programs[k];
-    const std::string who = std::string(compare::Program_Name(k)) + ": ";
+    const engine::Verdict& v = j.Programs[k];
+    const std::string who = std::string(engine::Program_Name(k)) + ": ";
     if (v.Run.End.Kind != run.End.Kind || v.Run.End.Place != run.End.Place || v.Run.Bytes != run.Out.size())
       Fail(bytes, who + "the judged run is not the direct run");
     const bool ref_cut = ref.End.Kind == Ending::Cut, cut = run.End.Kind == Ending::Cut;
@@ -89,7 +89,7 @@ void Check_Compare(std::string_view bytes) {
         const std::size_t line_start = at == 0 ? 0 : ref.Out.rfind('\n', at - 1) + 1;
         if (v.First.Line != line_ends + 1 || v.First.Reference_Text != Shown_Part(ref.Out, line_start, at) ||
             v.First.Program_Text != Shown_Part(run.Out, line_start, at) ||
-            v.First.Cut_Before != (at - line_start > compare::Shown_Before))
+            v.First.Cut_Before != (at - line_start > engine::Shown_Before))
           Fail(bytes, who + "a first difference at the wrong line");
         break;
       }
@@ -108,13 +108,13 @@ void Check_Compare(std::string_view bytes) {
     }
   }
 
-  compare::Memory_Judge memory({Max_Rows, false, true});
-  static compare::Judgement m;
+  engine::Memory_Judge memory({Max_Rows, false, true});
+  static engine::Judgement m;
   memory.Run(input, m);
   if (m.Reference_Table != j.Reference_Table) Fail(bytes, "the engines disagree on the reference's table");
-  for (int k = 0; k < compare::Program_Count; ++k) {
-    const compare::Verdict &a = j.Programs[k], &b = m.Programs[k];
-    const std::string who = std::string(compare::Program_Name(k)) + ": ";
+  for (int k = 0; k < engine::Program_Count; ++k) {
+    const engine::Verdict &a = j.Programs[k], &b = m.Programs[k];
+    const std::string who = std::string(engine::Program_Name(k)) + ": ";
     if (a.Agrees != b.Agrees || a.Output_Differs != b.Output_Differs || a.Ending_Differs != b.Ending_Differs ||
         a.Run.End.Kind != b.Run.End.Kind || a.Run.End.Place != b.Run.End.Place || a.Run.Bytes != b.Run.Bytes)
       Fail(bytes, who + "the engine that keeps whole outputs judges otherwise");
@@ -127,7 +127,7 @@ void Check_Compare(std::string_view bytes) {
       bool same = runs[i].Out == runs[k].Out && cut_i == cut_k;
       if (!cut_i && !cut_k) same = same && runs[i].End.Kind == runs[k].End.Kind;
       if ((j.Group[i] == j.Group[k]) != same || (m.Group[i] == m.Group[k]) != same)
-        Fail(bytes, who + "put with " + std::string(compare::Program_Name(i)) + (same ? " or not" : " though apart"));
+        Fail(bytes, who + "put with " + std::string(engine::Program_Name(i)) + (same ? " or not" : " though apart"));
     }
   }
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the house style of every C++ file under console/ taxtable/ programs/ compare/ web/
+# Checks the house style of every C++ file under console/ taxtable/ programs/ engine/ compare/ web/
 # tests/ benchmarks/ fuzz/ tools/: clang-format (.clang-format) must leave
 # each file unchanged, and clang-tidy (.clang-tidy) must find nothing.
 #
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dirs=()
-for d in console taxtable programs compare web tests benchmarks fuzz tools; do
+for d in console taxtable programs engine compare web tests benchmarks fuzz tools; do
   [ -d "$d" ] && dirs+=("$d")
 done
 mapfile -t files < <(find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.hpp' -o -name '*.h' \) | sort)

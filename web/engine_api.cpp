@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "compare/engine/analysis_report.hpp"
-#include "compare/engine/judgement.hpp"
-#include "compare/engine/memory_judge.hpp"
-#include "compare/engine/report.hpp"
-#include "compare/engine/shown_text.hpp"
-#include "compare/engine/side_by_side.hpp"
-#include "compare/engine/suite_analysis.hpp"
-#include "compare/engine/transcript.hpp"
+#include "engine/analysis/suite_analysis.hpp"
+#include "engine/judge/judgement.hpp"
+#include "engine/judge/memory_judge.hpp"
+#include "engine/judge/transcript.hpp"
+#include "engine/report/analysis_report.hpp"
+#include "engine/report/report.hpp"
+#include "engine/report/shown_text.hpp"
+#include "engine/report/side_by_side.hpp"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -38,20 +38,20 @@ void Field(std::string& out, std::string_view name, std::string_view shown) {
   out += '"';
   out += name;
   out += "\":";
-  compare::Json_String(out, shown);
+  engine::Json_String(out, shown);
 }
 
-std::string Ending_Json(const compare::Run_Ending& e) {
+std::string Ending_Json(const engine::Run_Ending& e) {
   std::string out = "{";
-  compare::Json_Ending(out, e);
+  engine::Json_Ending(out, e);
   return out + "}";
 }
 
-compare::Judgement Judged;
+engine::Judgement Judged;
 
 void Judge(std::string_view dialogue, std::uint64_t max_rows, bool strict) {
-  compare::Memory_Judge judge({max_rows, strict, true});
-  compare::Dialogue_Input input;
+  engine::Memory_Judge judge({max_rows, strict, true});
+  engine::Dialogue_Input input;
   input.Bytes = dialogue;
   judge.Run(input, Judged);
 }
@@ -61,12 +61,12 @@ void Judge(std::string_view dialogue, std::uint64_t max_rows, bool strict) {
 // The sixteen programs: {"reference":"0100","programs":[{"code":..,"name":..},..]}.
 QV_EXPORT const char* qv_programs() {
   std::string out =
-      "{\"reference\":\"" + std::string(compare::Program_Code(compare::Reference_Program())) + "\",\"programs\":[";
-  for (int k = 0; k < compare::Program_Count; ++k) {
+      "{\"reference\":\"" + std::string(engine::Program_Code(engine::Reference_Program())) + "\",\"programs\":[";
+  for (int k = 0; k < engine::Program_Count; ++k) {
     out += k > 0 ? ",{" : "{";
-    Field(out, "code", compare::Program_Code(k));
+    Field(out, "code", engine::Program_Code(k));
     out += ',';
-    Field(out, "name", compare::Program_Name(k));
+    Field(out, "name", engine::Program_Name(k));
     out += '}';
   }
   return Give(out + "]}");
@@ -80,32 +80,32 @@ QV_EXPORT const char* qv_judge(const char* data, int length, double max_rows, in
   const auto rows = static_cast<std::uint64_t>(max_rows);
   const bool strict = (flags & 1) != 0;
   Judge(dialogue, rows, strict);
-  compare::Report_Options o;
-  o.Form = compare::Format::Json;
+  engine::Report_Options o;
+  o.Form = engine::Format::Json;
   o.Strict = strict;
   o.Max_Rows = rows;
   std::string record;
-  compare::Report_Dialogue(o, "dialogue", Judged, record);
+  engine::Report_Dialogue(o, "dialogue", Judged, record);
   while (!record.empty() && record.back() == '\n') record.pop_back();
   std::string out = "{\"record\":" + record + ",\"told_apart\":[";
-  const std::uint32_t told = compare::Told_Apart(Judged);
+  const std::uint32_t told = engine::Told_Apart(Judged);
   bool first = true;
-  for (int k = 0; k < compare::Program_Count; ++k) {
+  for (int k = 0; k < engine::Program_Count; ++k) {
     if (((told >> k) & 1U) == 0) continue;
     out += first ? "\"" : ",\"";
-    out += compare::Program_Code(k);
+    out += engine::Program_Code(k);
     out += '"';
     first = false;
   }
   out += "],\"reference\":{\"end\":" + Ending_Json(Judged.Reference.End) +
          ",\"table\":" + (Judged.Reference_Table ? "true" : "false") +
-         ",\"failed_before_table\":" + (compare::Reference_Failed_Early(Judged) ? "true" : "false");
+         ",\"failed_before_table\":" + (engine::Reference_Failed_Early(Judged) ? "true" : "false");
   if ((flags & 2) != 0) {
     out += ",\"transcript\":[";
-    const compare::Transcript t = compare::Transcript_Of(compare::Reference_Program(), dialogue, rows);
+    const engine::Transcript t = engine::Transcript_Of(engine::Reference_Program(), dialogue, rows);
     for (std::size_t i = 0; i < t.Pieces.size(); ++i) {
       out += i > 0 ? ",{" : "{";
-      Field(out, t.Pieces[i].Typed ? "in" : "out", compare::Shown_Lines(t.Pieces[i].Text));
+      Field(out, t.Pieces[i].Typed ? "in" : "out", engine::Shown_Lines(t.Pieces[i].Text));
       out += '}';
     }
     out += ']';
@@ -117,11 +117,11 @@ QV_EXPORT const char* qv_judge(const char* data, int length, double max_rows, in
 // The reference and one program side by side around the first place where
 // their outputs part (after qv_judge of the same dialogue and limits).
 QV_EXPORT const char* qv_view(const char* data, int length, int program, double max_rows) {
-  if (program < 0 || program >= compare::Program_Count) return Give("null");
-  compare::Dialogue_Input input;
+  if (program < 0 || program >= engine::Program_Count) return Give("null");
+  engine::Dialogue_Input input;
   input.Bytes = Bytes_Of(data, length);
   const auto rows = static_cast<std::uint64_t>(max_rows);
-  const compare::Side_View view = compare::View_Of(input, Judged, program, rows);
+  const engine::Side_View view = engine::View_Of(input, Judged, program, rows);
   std::string out = "{\"same_output\":" + std::string(view.Same_Output ? "true" : "false") +
                     ",\"from\":" + std::to_string(view.From) + ",\"focus\":" + std::to_string(view.Focus) +
                     ",\"lines\":[";
@@ -135,7 +135,7 @@ QV_EXPORT const char* qv_view(const char* data, int length, int program, double 
         continue;
       }
       out += '{';
-      Field(out, "text", compare::Shown(line[side].Text));
+      Field(out, "text", engine::Shown(line[side].Text));
       out += std::string(",\"cut\":") + (line[side].Cut ? "true" : "false") + "}";
     }
     out += ']';
@@ -159,12 +159,12 @@ QV_EXPORT const char* qv_view(const char* data, int length, int program, double 
 // A dialogue's bytes as text to edit (line ends and tabs kept, other bytes
 // that are not printable UTF-8 as \xHH, a backslash as \\).
 QV_EXPORT const char* qv_editable(const char* data, int length) {
-  return Give(compare::Shown_Lines(Bytes_Of(data, length)));
+  return Give(engine::Shown_Lines(Bytes_Of(data, length)));
 }
 
 // The bytes of an edited text (its escapes resolved); qv_length gives
 // their number.
-QV_EXPORT const char* qv_bytes(const char* data, int length) { return Give(compare::Unescape(Bytes_Of(data, length))); }
+QV_EXPORT const char* qv_bytes(const char* data, int length) { return Give(engine::Unescape(Bytes_Of(data, length))); }
 
 QV_EXPORT int qv_length() { return static_cast<int>(Result.size()); }
 
@@ -174,8 +174,8 @@ QV_EXPORT int qv_length() { return static_cast<int>(Result.size()); }
 // little-endian length and the bytes.
 QV_EXPORT const char* qv_analyse(const char* data, int length, double max_rows, int strict) {
   const std::string_view suite = Bytes_Of(data, length);
-  compare::Memory_Judge judge({static_cast<std::uint64_t>(max_rows), strict != 0, false});
-  compare::Suite_Analysis analysis;
+  engine::Memory_Judge judge({static_cast<std::uint64_t>(max_rows), strict != 0, false});
+  engine::Suite_Analysis analysis;
   auto take = [&suite](std::size_t& at, std::string_view& part) {
     if (suite.size() - at < 4) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(suite.data() + at);
@@ -187,28 +187,28 @@ QV_EXPORT const char* qv_analyse(const char* data, int length, double max_rows, 
   };
   std::string_view name, bytes;
   for (std::size_t at = 0; take(at, name) && take(at, bytes);) {
-    compare::Dialogue_Input input;
+    engine::Dialogue_Input input;
     input.Bytes = bytes;
     judge.Run(input, Judged);
-    analysis.Add(compare::Pack_Groups(Judged), name);
+    analysis.Add(engine::Pack_Groups(Judged), name);
   }
   std::string json;
-  compare::Analysis_Json(analysis, json);
+  engine::Analysis_Json(analysis, json);
   return Give(std::move(json));
 }
 
 namespace {
-compare::Run_Ending Last_Run;
+engine::Run_Ending Last_Run;
 }  // namespace
 
 // One program's whole output on a dialogue (bytes; qv_length gives their
 // number), under the row limit (0: none); qv_ending tells how it ended.
 QV_EXPORT const char* qv_run(const char* data, int length, int program, double max_rows) {
-  if (program < 0 || program >= compare::Program_Count) return Give("");
-  compare::Dialogue_Input input;
+  if (program < 0 || program >= engine::Program_Count) return Give("");
+  engine::Dialogue_Input input;
   input.Bytes = Bytes_Of(data, length);
   std::string output;
-  Last_Run = compare::Run_Into(program, input, static_cast<std::uint64_t>(max_rows), output);
+  Last_Run = engine::Run_Into(program, input, static_cast<std::uint64_t>(max_rows), output);
   return Give(std::move(output));
 }
 

@@ -7,21 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include "compare/engine/suite_analysis.hpp"
+#include "engine/analysis/suite_analysis.hpp"
 
 namespace {
 
-using compare::Program_Set;
+using engine::Program_Set;
 
 // A dialogue's results written as sixteen letters, one per program in the
 // order of their codes (0000 to 1111; the reference 0100 is the fifth):
 // programs with the same letter gave the same result.
-compare::Packed_Groups Results(const std::string& letters) {
-  compare::Judgement j;
-  for (int k = 0; k < compare::Program_Count; ++k) {
+engine::Packed_Groups Results(const std::string& letters) {
+  engine::Judgement j;
+  for (int k = 0; k < engine::Program_Count; ++k) {
     j.Group[k] = static_cast<std::uint8_t>(letters.find(letters[static_cast<std::size_t>(k)]));
   }
-  return compare::Pack_Groups(j);
+  return engine::Pack_Groups(j);
 }
 
 // Programs by their places in the order of the codes.
@@ -91,16 +91,16 @@ const Suite_Case Suites[] = {
 
 TEST(Suite_Analysis, HandCheckedSuites) {
   for (const Suite_Case& c : Suites) {
-    compare::Suite_Analysis analysis;
+    engine::Suite_Analysis analysis;
     for (const std::string& d : c.Dialogues) analysis.Add(Results(d), "d");
-    const compare::Suite_Report r = analysis.Report();
+    const engine::Suite_Report r = analysis.Report();
     EXPECT_EQ(r.Dialogues, c.Dialogues.size()) << c.Name;
     EXPECT_EQ(r.Redundant, c.Redundant) << c.Name;
     EXPECT_EQ(r.Minimum.size(), c.Minimum_Size) << c.Name;
     EXPECT_EQ(r.Groups, c.Groups) << c.Name;
     EXPECT_EQ(r.Never_Separated, c.Never_Separated) << c.Name;
     std::vector<int> once;
-    for (int k = 0; k < compare::Program_Count; ++k) {
+    for (int k = 0; k < engine::Program_Count; ++k) {
       if (r.Only_Dialogue[k] != 0) {
         once.push_back(k);
         EXPECT_EQ(r.Told_Apart_By[k], 1U) << c.Name;
@@ -111,7 +111,7 @@ TEST(Suite_Analysis, HandCheckedSuites) {
     Program_Set covered = 0;
     for (std::uint64_t d : r.Minimum) {
       const std::string& letters = c.Dialogues[d - 1];
-      for (int k = 0; k < compare::Program_Count; ++k) {
+      for (int k = 0; k < engine::Program_Count; ++k) {
         if (letters[static_cast<std::size_t>(k)] != letters[4]) covered = static_cast<Program_Set>(covered | (1U << k));
       }
     }
@@ -120,10 +120,10 @@ TEST(Suite_Analysis, HandCheckedSuites) {
 }
 
 TEST(Suite_Analysis, PairsCountTheDialoguesThatSeparateThem) {
-  compare::Suite_Analysis analysis;
+  engine::Suite_Analysis analysis;
   analysis.Add(Results("bcaaaaaaaaaaaaaa"));
   analysis.Add(Results("bbaaaaaaaaaaaaab"));
-  const compare::Suite_Report r = analysis.Report();
+  const engine::Suite_Report r = analysis.Report();
   EXPECT_EQ(r.Separated_By[0][1], 1U);
   EXPECT_EQ(r.Separated_By[1][0], 1U);
   EXPECT_EQ(r.Separated_By[0][4], 2U);
@@ -134,8 +134,8 @@ TEST(Suite_Analysis, PairsCountTheDialoguesThatSeparateThem) {
 }
 
 TEST(Suite_Analysis, NamesAreKeptUpToTheirLimit) {
-  compare::Suite_Analysis analysis;
-  const std::string long_name(compare::Suite_Analysis::Kept_Names_Bytes / 2, 'n');
+  engine::Suite_Analysis analysis;
+  const std::string long_name(engine::Suite_Analysis::Kept_Names_Bytes / 2, 'n');
   for (int i = 0; i < 3; ++i) analysis.Add(Results("aaaaaaaaaaaaaaaa"), long_name);
   analysis.Add(Results("aaaaaaaaaaaaaaaa"), "short");
   EXPECT_EQ(analysis.Name(1), long_name);
@@ -165,7 +165,7 @@ TEST(Smallest_Cover, NoSmallerChoiceCoversTheUnion) {
       }
       if (u == all) best = std::min(best, std::popcount(choice));
     }
-    const std::vector<std::size_t> chosen = compare::Smallest_Cover(sets);
+    const std::vector<std::size_t> chosen = engine::Smallest_Cover(sets);
     Program_Set u = 0;
     for (std::size_t i : chosen) u = static_cast<Program_Set>(u | sets[i]);
     ASSERT_EQ(u, all) << "trial " << trial;
@@ -179,7 +179,7 @@ TEST(Smallest_Cover, EveryPatternOfFifteen) {
   for (unsigned s = 0; s < (1U << 15); ++s) {
     if (std::popcount(s) <= 3) sets.push_back(static_cast<Program_Set>(s));
   }
-  EXPECT_EQ(compare::Smallest_Cover(sets).size(), 5U);
+  EXPECT_EQ(engine::Smallest_Cover(sets).size(), 5U);
 }
 
 }  // namespace

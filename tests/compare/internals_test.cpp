@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "compare/dialogue_list.hpp"
-#include "compare/engine/report.hpp"
-#include "compare/engine/run_in_memory.hpp"
-#include "compare/engine/shown_text.hpp"
 #include "compare/output_record.hpp"
+#include "engine/judge/run_in_memory.hpp"
+#include "engine/report/report.hpp"
+#include "engine/report/shown_text.hpp"
 
 namespace {
 
-const std::string Rule = std::string(compare::Column_Rule()) + "\n";
+const std::string Rule = std::string(engine::Column_Rule()) + "\n";
 
 // The output before the first row: headings, prompts, error lines that
 // look like a rule but are not one.
@@ -28,7 +28,7 @@ std::string Rows(int n) {
 
 // Feeds text to a limit in pieces of the given size; returns the length
 // taken and whether the run was cut.
-std::pair<std::size_t, bool> Feed(compare::Row_Limit& limit, const std::string& text, std::size_t piece) {
+std::pair<std::size_t, bool> Feed(engine::Row_Limit& limit, const std::string& text, std::size_t piece) {
   std::size_t taken = 0;
   for (std::size_t at = 0; at < text.size(); at += piece) {
     std::string_view part = std::string_view(text).substr(at, piece);
@@ -54,7 +54,7 @@ TEST(Row_Limit, CutsAfterTheRowBeyondTheLimitWhateverTheSplit) {
     const std::string text = Top + Rows(c.Rows) + c.Tail;
     const std::size_t cut_at = Top.size() + Rows(4).size();
     for (std::size_t piece = 1; piece <= text.size(); ++piece) {
-      compare::Row_Limit limit(3);
+      engine::Row_Limit limit(3);
       auto [taken, cut] = Feed(limit, text, piece);
       ASSERT_EQ(cut, c.Cut) << c.Rows << " rows in pieces of " << piece;
       ASSERT_EQ(taken, c.Cut ? cut_at : text.size()) << c.Rows << " rows in pieces of " << piece;
@@ -63,7 +63,7 @@ TEST(Row_Limit, CutsAfterTheRowBeyondTheLimitWhateverTheSplit) {
 }
 
 TEST(Row_Limit, NoneWhenZero) {
-  compare::Row_Limit limit(0);
+  engine::Row_Limit limit(0);
   const std::string text = Top + Rows(1000);
   EXPECT_EQ(Feed(limit, text, 7), std::make_pair(text.size(), false));
 }
@@ -78,7 +78,7 @@ TEST(Unescape, TheEscapesOfAnInlineDialogue) {
       {R"(\q)", R"(\q)"},
       {R"(end\)", R"(end\)"},
   };
-  for (const auto& [text, bytes] : cases) EXPECT_EQ(compare::Unescape(text), bytes) << text;
+  for (const auto& [text, bytes] : cases) EXPECT_EQ(engine::Unescape(text), bytes) << text;
 }
 
 TEST(Shown, PrintableAndUtf8AsTheyAreTheRestEscaped) {
@@ -93,7 +93,7 @@ TEST(Shown, PrintableAndUtf8AsTheyAreTheRestEscaped) {
       {"tab\there\n", R"(tab\x09here\x0a)"},
       {"back\\slash", R"(back\\slash)"},
   };
-  for (const auto& [bytes, shown] : cases) EXPECT_EQ(compare::Shown(bytes), shown) << bytes;
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(engine::Shown(bytes), shown) << bytes;
 }
 
 }  // namespace
