@@ -259,6 +259,8 @@ void Report_Head(const Report_Options& o, std::string& out) {
       out += "dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n";
       break;
     case Format::Mutation_Testing: Mutation_Head(out); break;
+    case Format::Gradescope:
+    case Format::Junit: break;
     case Format::Json:
       out += "{\"version\":" + std::to_string(Json_Version) + ",\"reference\":\"" +
              std::string(Program_Code(Reference_Program())) + "\",\"variants\":[";
@@ -275,7 +277,9 @@ void Report_Dialogue(const Report_Options& o, std::string_view name, const Judge
       if (!o.Analyse) Csv_Dialogue(name, j, out);
       break;
     case Format::Json: Json_Dialogue(name, j, out); break;
-    case Format::Mutation_Testing: break;  // each test file is written in order by the caller
+    case Format::Mutation_Testing:  // each test file is written in order by the caller
+    case Format::Gradescope:
+    case Format::Junit: break;
   }
 }
 
@@ -299,13 +303,17 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out,
     case Format::Csv:
       if (analysis != nullptr && o.Analyse) Analysis_Csv(*analysis, out);
       break;
-    case Format::Mutation_Testing: break;  // the caller closes the document
+    case Format::Mutation_Testing:  // the caller closes the document
+    case Format::Gradescope:
+    case Format::Junit: break;
     case Format::Json:
       out += "{\"summary\":{\"dialogues\":" + std::to_string(s.Dialogues) + ",\"told_apart\":[";
       Codes(out, bits, true, "\"", ",\"", "\"");
       out += "],\"not_told_apart\":[";
       Codes(out, bits, false, "\"", ",\"", "\"");
-      out += "],\"troubles\":" + std::to_string(s.Troubles) + ",\"exit_status\":" + std::to_string(s.Exit_Status());
+      out += "],\"troubles\":" + std::to_string(s.Troubles) +
+             ",\"reference_stopped\":" + std::to_string(s.Reference_Failed_Early) +
+             ",\"exit_status\":" + std::to_string(s.Exit_Status());
       if (analysis != nullptr) {
         out += ",\"analysis\":";
         Analysis_Json(*analysis, out);

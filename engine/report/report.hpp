@@ -11,7 +11,10 @@
 
 namespace engine {
 
-enum class Format { Text, Csv, Json, Mutation_Testing };
+// Gradescope and Junit: the autograders' formats of a suite's grade
+// (gradescope_report.hpp, junit_report.hpp), written whole after the
+// dialogues by the caller, as the mutation report's end is.
+enum class Format { Text, Csv, Json, Mutation_Testing, Gradescope, Junit };
 
 struct Report_Options {
   Format Form = Format::Text;
