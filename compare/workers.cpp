@@ -191,7 +191,7 @@ struct Entry {
 
 class Dispatcher {
  public:
-  Dispatcher(Dialogue_List& list, Session& session, const Deliver& deliver, const Warn& warn)
+  Dispatcher(const Dialogue_List& list, Session& session, const Deliver& deliver, const Warn& warn)
       : List_(list), Session_(session), Deliver_(deliver), Warn_(warn) {}
   ~Dispatcher() { Stop(); }
   Dispatcher(const Dispatcher&) = delete;
@@ -358,7 +358,7 @@ class Dispatcher {
     Workers_.clear();
   }
 
-  Dialogue_List& List_;
+  const Dialogue_List& List_;
   Session& Session_;
   const Deliver& Deliver_;
   const Warn& Warn_;
@@ -379,10 +379,16 @@ void Judge_Here(Dialogue_List& list, Session& session, const Deliver& deliver) {
 }
 
 void Judge_In_Workers(Dialogue_List& list, Session& session, int jobs, const Deliver& deliver, const Warn& warn) {
+  Judge_In_Workers(
+      list, [&](const Visit& visit) { list.For_Each(visit); }, session, jobs, deliver, warn);
+}
+
+void Judge_In_Workers(const Dialogue_List& list, const Walk& walk, Session& session, int jobs, const Deliver& deliver,
+                      const Warn& warn) {
   Dispatcher d(list, session, deliver, warn);
   d.Start(jobs);
   bool going = true;
-  list.For_Each([&](const Dialogue_Item& item) { return going = d.Give(item); });
+  walk([&](const Dialogue_Item& item) { return going = d.Give(item); });
   if (going) d.Finish();
 }
 

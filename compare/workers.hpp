@@ -22,4 +22,11 @@ void Judge_Here(Dialogue_List& list, Session& session, const Deliver& deliver);
 // Walks it with jobs worker processes; warn tells why fewer work than asked.
 void Judge_In_Workers(Dialogue_List& list, Session& session, int jobs, const Deliver& deliver, const Warn& warn);
 
+// The same for the entries a walk gives, in its order, until visit returns
+// false; the workers find in list the entries that are not files.
+using Visit = std::function<bool(const Dialogue_Item&)>;
+using Walk = std::function<void(const Visit&)>;
+void Judge_In_Workers(const Dialogue_List& list, const Walk& walk, Session& session, int jobs, const Deliver& deliver,
+                      const Warn& warn);
+
 }  // namespace compare
