@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "compare/class_command.hpp"
+#include "compare/class_walk.hpp"
 #include "compare/dialogue_list.hpp"
 #include "compare/find_command.hpp"
 #include "compare/html_report.hpp"
@@ -19,7 +21,10 @@
 #include "compare/standard_streams.hpp"
 #include "compare/stop_signals.hpp"
 #include "compare/workers.hpp"
+#include "engine/analysis/gradebook.hpp"
 #include "engine/analysis/suite_analysis.hpp"
+#include "engine/report/gradescope_report.hpp"
+#include "engine/report/junit_report.hpp"
 #include "engine/report/mutation_report.hpp"
 #include "engine/report/shown_text.hpp"
 
@@ -73,16 +78,26 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, engine
   if (o.Html) session.Write_Html_Entries();
   engine::Suite_Analysis analysis;
   Test_Keys keys;
+  const bool graded = o.Report.Form == engine::Format::Gradescope || o.Report.Form == engine::Format::Junit;
+  engine::Student_Notes notes;  // for the autograders' formats
+  notes.Name = o.Suite_Name;
   Deliver deliver = [&](const Message& m) {
     if (m.Trouble) {
       Say(m.Err);
       ++summary.Troubles;
+      // The line names the path as shown; the notes keep the bytes.
+      std::string_view line = m.Err;
+      line.remove_prefix(std::min(line.size(), Trouble_Line("").size() - 1));
+      while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+      notes.Troubles.Add(engine::Unescape(line));
     }
     if (!m.Dialogue) return m.Out.empty() || Write_Record(m.Out);
     ++summary.Dialogues;
     summary.Told_Apart |= m.Told_Apart;
     summary.Reference_Failed_Early += m.Reference_Failed_Early ? 1 : 0;
+    if (m.Reference_Failed_Early) notes.Reference_Stopped.Add(m.Name);
     analysis.Add(m.Groups, m.Name);
+    if (graded) return true;
     if (o.Report.Form != engine::Format::Mutation_Testing) return m.Out.empty() || Write_Record(m.Out);
     std::string test;
     engine::Mutation_Test(summary.Dialogues, keys.Unique(engine::Shown(m.Name)), m.Out, test);
@@ -121,6 +136,16 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, engine
       written = Write_Record(piece) && written;
       piece.clear();
     });
+  } else if (graded) {
+    const engine::Student_Grade grade = engine::Grade_Of(analysis, std::move(notes));
+    if (o.Report.Form == engine::Format::Gradescope) {
+      engine::Gradescope_Results(grade, false, record);
+    } else {
+      engine::Junit_Head("quorvel-compare", record);
+      engine::Junit_Suite(grade, record);
+      engine::Junit_Tail(record);
+    }
+    written = Write_Record(record);
   } else {
     const bool analysed = o.Report.Form == engine::Format::Json || o.Report.Analyse ||
                           (o.Report.Form == engine::Format::Text && summary.Dialogues >= 2);
@@ -145,6 +170,16 @@ int Run(int argc, char** argv) {
         Flush_Records();
     return ok ? 0 : Say_Cannot_Write();
   }
+  if (o.Class) return Run_Class(o);
+  // A class given where a suite was expected is said before any work.
+  for (const Operand& op : o.Operands) {
+    if (!op.Inline && op.Text != "-" && Holds_Only_Folders(op.Text)) {
+      Say(Trouble_Line(engine::Shown(op.Text) +
+                       ": holds subfolders and no files: --class grades each subfolder as a student's suite"));
+      return 2;
+    }
+  }
+  if (o.Operands.size() == 1 && !o.Operands[0].Inline) o.Suite_Name = o.Operands[0].Text;
   if (o.Find) {
     return Run_Find(o,
                     [&](Dialogue_List& list, engine::Summary& found) { return Report(o, list, found, argv[0]) == 0; });

@@ -22,14 +22,18 @@ const char* const Usage_Text =
     "                        their first difference\n"
     "      --show[=CODES]    print the output of every program, or of the programs\n"
     "                        CODES (codes joined by commas, as 0100,1101)\n"
-    "  -f, --format FORMAT   text (default), csv, json (one JSON object a line) or\n"
-    "                        html (the web page with the results and dialogues) or\n"
-    "                        mutation-testing (a mutation testing report, JSON)\n"
+    "  -f, --format FORMAT   text (default), csv, json (one JSON object a line),\n"
+    "                        html (the web page with the results and dialogues),\n"
+    "                        mutation-testing (a mutation testing report, JSON),\n"
+    "                        gradescope (Gradescope's results.json) or junit (XML)\n"
     "  -m, --max-rows N      cut a run after N rows (default 200000; 0: no limit)\n"
     "      --strict          a Check_Error must also name the same place\n"
     "  -j, --jobs N          worker processes (default: one per processor)\n"
     "      --analyse         the analysis of the suite (in text the default for two or\n"
     "                        more dialogues; with csv, the analysis rows instead of runs)\n"
+    "      --class           grade a class: each subfolder of the one PATH, or each\n"
+    "                        PATH, is a student's suite (its files, recursively)\n"
+    "      --output-dir OUT  with --class and --format gradescope: OUT/STUDENT/results.json\n"
     "      --find DIR        search for dialogues that tell apart the variants the\n"
     "                        PATHs do not, and write them into DIR\n"
     "      --seed N          the seed of the search (default 1)\n"
@@ -38,7 +42,8 @@ const char* const Usage_Text =
     "  -V, --version         the version\n"
     "  --                    what follows is a PATH, even when it begins with '-'\n"
     "\n"
-    "Exit status: 0 every variant told apart, 1 some variant not, 2 trouble.\n";
+    "Exit status: 0 every variant told apart, 1 some variant not, 2 trouble;\n"
+    "with --class: 0 every suite judged without trouble, 2 trouble.\n";
 
 namespace {
 
@@ -56,7 +61,9 @@ enum class Id {
   Analyse,
   Find,
   Seed,
-  Budget
+  Budget,
+  Class,
+  Output_Dir
 };
 enum class Value { None, Required, Optional };
 
@@ -82,6 +89,8 @@ constexpr Known_Option Known_Options[] = {
     {Id::Find, 0, "find", Value::Required},
     {Id::Seed, 0, "seed", Value::Required},
     {Id::Budget, 0, "budget", Value::Required},
+    {Id::Class, 0, "class", Value::None},
+    {Id::Output_Dir, 0, "output-dir", Value::Required},
 };
 
 bool Parse_Count(std::string_view text, std::uint64_t& value) {
@@ -234,6 +243,11 @@ class Parser {
         O_.Find_Dir = value;
         if (value.empty()) Error(shown + ": needs a folder");
         break;
+      case Id::Class: O_.Class = true; break;
+      case Id::Output_Dir:
+        O_.Output_Dir = value;
+        if (value.empty()) Error(shown + ": needs a folder");
+        break;
       case Id::Seed:
         if (!Parse_Count(value, O_.Seed)) Error(shown + ": '" + std::string(value) + "' is not a whole number");
         break;
@@ -277,8 +291,13 @@ class Parser {
           O_.Html = true;
         } else if (value == "mutation-testing") {
           O_.Report.Form = engine::Format::Mutation_Testing;
+        } else if (value == "gradescope") {
+          O_.Report.Form = engine::Format::Gradescope;
+        } else if (value == "junit") {
+          O_.Report.Form = engine::Format::Junit;
         } else {
-          Error(shown + ": '" + std::string(value) + "' is not text, csv, json, html or mutation-testing");
+          Error(shown + ": '" + std::string(value) +
+                "' is not text, csv, json, html, mutation-testing, gradescope or junit");
         }
         break;
       case Id::Max_Rows:
@@ -301,6 +320,44 @@ class Parser {
   Options& O_;
   bool Standard_Input_Named_ = false;
 };
+
+std::string Format_Name(const Options& o) {
+  if (o.Html) return "html";
+  switch (o.Report.Form) {
+    case engine::Format::Text: return "text";
+    case engine::Format::Csv: return "csv";
+    case engine::Format::Json: return "json";
+    case engine::Format::Mutation_Testing: return "mutation-testing";
+    case engine::Format::Gradescope: return "gradescope";
+    case engine::Format::Junit: return "junit";
+  }
+  return "";
+}
+
+// What --class and --output-dir go with, and what not.
+void Check_Class(Options& o) {
+  auto error = [&o](std::string line) { o.Usage_Error = std::move(line); };
+  if (!o.Output_Dir.empty() && (!o.Class || o.Report.Form != engine::Format::Gradescope)) {
+    return error("--output-dir goes with --class and --format gradescope");
+  }
+  if (!o.Class) return;
+  const char* cannot = o.Show                ? "--show"
+                       : o.Diff_Program >= 0 ? "--diff"
+                       : o.Report.Explain    ? "--explain"
+                       : o.Report.Analyse    ? "--analyse"
+                       : o.Find              ? "--find"
+                                             : nullptr;
+  if (cannot != nullptr) return error(std::string(cannot) + " cannot go with --class");
+  if (o.Html) return error("--class: the html class page is not built yet (--format json gives the gradebook)");
+  if (o.Report.Form == engine::Format::Mutation_Testing) {
+    return error("--format mutation-testing is of one suite: it cannot go with --class");
+  }
+  if (o.Operands.empty()) return error("--class: no folder given");
+  for (const Operand& op : o.Operands) {
+    if (op.Inline) return error("--class: -e cannot go with it: a student's suite is a folder");
+    if (op.Text == "-") return error("--class: '-' cannot go with it: a student's suite is a folder");
+  }
+}
 
 }  // namespace
 
@@ -335,15 +392,13 @@ Options Parse_Options(int argc, char** argv) {
     if (used_next) ++i;
   }
   if (!p.Failed() && o.Report.Form != engine::Format::Text && (o.Show || o.Diff_Program >= 0)) {
-    o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " writes text: it cannot go with --format " +
-                    (o.Report.Form == engine::Format::Csv                ? "csv"
-                     : o.Html                                            ? "html"
-                     : o.Report.Form == engine::Format::Mutation_Testing ? "mutation-testing"
-                                                                         : "json");
+    o.Usage_Error =
+        std::string(o.Show ? "--show" : "--diff") + " writes text: it cannot go with --format " + Format_Name(o);
   }
   if (!p.Failed() && o.Find && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " cannot go with --find";
   }
+  if (!p.Failed()) Check_Class(o);
   return o;
 }
 

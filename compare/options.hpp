@@ -31,9 +31,13 @@ struct Options {
   int Jobs = 0;       // 0: one per processor
   bool Find = false;  // --find DIR: search for dialogues and write them into DIR
   std::string Find_Dir;
+  bool Class = false;      // --class: each folder a student's suite (class_command.hpp)
+  std::string Output_Dir;  // --output-dir: a results.json per student
   std::uint64_t Seed = 1;
   double Budget = Default_Budget;
   std::vector<Operand> Operands;
+  // The suite's name in the autograders' formats: its one path, if one.
+  std::string Suite_Name = "quorvel-compare";
   // A usage error: the line that names it; nothing is compared.
   std::string Usage_Error;
 };
