@@ -101,7 +101,7 @@ CASES = [
      [r"^quorvel-compare: --strict: takes no value$"]),
     ("a value to --explain", ["--explain=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --explain: takes no value$"]),
     ("bad format", ["--format", "xml", "-e", BASIC], b"", 2, "",
-     [r"^quorvel-compare: --format: 'xml' is not text, csv, json, html or mutation-testing$"]),
+     [r"^quorvel-compare: --format: 'xml' is not text, csv, json, html, mutation-testing, gradescope or junit$"]),
     ("bad row limit", ["--max-rows", "-5", "-e", BASIC], b"", 2, "", [r"--max-rows: '-5' is not a count of rows$"]),
     ("row limit without its value", ["-e", BASIC, "-m"], b"", 2, "", [r"^quorvel-compare: -m: needs a value$"]),
     ("bad jobs", ["-j", "0", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -j: '0' is not a number from 1 to 64$"]),
