@@ -166,7 +166,7 @@ void Text_Summary(const Class_Tally& t, const Class_Overlap& overlap, std::strin
            std::to_string(r.Dialogues) + "\n";
   }
   if (!r.Shared.empty()) {
-    out += "shared: the same bytes in two or more suites, line ends aside\n";
+    out += "shared dialogues (the same bytes, line ends aside, in two or more suites):\n";
     for (std::size_t i = 0; i < r.Shared.size() && i < Listed_Lines; ++i) {
       const Shared_Dialogue& s = r.Shared[i];
       std::vector<std::string> names = Student_Names(overlap, s.Students, 1, Listed_Names_In_Row);
@@ -178,7 +178,7 @@ void Text_Summary(const Class_Tally& t, const Class_Overlap& overlap, std::strin
     }
   }
   if (!r.Identical.empty()) {
-    out += "the same dialogues, line ends aside:\n";
+    out += "suites with the same dialogues:\n";
     for (std::size_t i = 0; i < r.Identical.size() && i < Listed_Lines; ++i) {
       Wrapped(out, Under_Row, Student_Names(overlap, r.Identical[i], 0, Listed_Names_In_Row));
     }
@@ -188,7 +188,7 @@ void Text_Summary(const Class_Tally& t, const Class_Overlap& overlap, std::strin
     }
   }
   if (r.Pairs > 0) {
-    out += "mostly the same dialogues (at least 4 in 5 of the two suites' own):\n";
+    out += "suites with mostly the same dialogues (4 in 5 or more of those either holds):\n";
     for (std::size_t i = 0; i < r.Similar.size() && i < Listed_Lines; ++i) {
       const Similar_Suites& p = r.Similar[i];
       Wrapped(out, Under_Row,
