@@ -86,8 +86,8 @@ screenshot: web build
 
 # Micro-benchmarks, then whole tables and start-up against the yardsticks
 # (release build with the benchmarks, build-bench/), then quorvel-compare
-# against the equivalent shell loop, then the search of --find from nothing,
-# then the page in Chromium.
+# against the equivalent shell loop, then a class of 300 students graded by
+# --class, then the search of --find from nothing, then the page in Chromium.
 .PHONY: bench
 bench:
 	@bash tools/setup.sh bench
@@ -96,6 +96,7 @@ bench:
 	@build-bench/benchmarks/fields_bench
 	@build-bench/benchmarks/programs_bench
 	@bash benchmarks/compare_bench.sh build-bench/bin
+	@bash benchmarks/class_bench.sh build-bench/bin
 	@build-bench/benchmarks/search_bench
 	@$(MAKE) --no-print-directory web
 	@bash tools/setup.sh browser
