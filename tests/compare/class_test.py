@@ -6,7 +6,10 @@ and their types (on standard output and in a folder per student), the
 warnings of each odd file, trouble, and the usage errors that stop before
 any work. The tool runs in the top folder of the source tree.
 
-usage: class_test.py BIN_DIR REPO_DIR
+usage: class_test.py BIN_DIR REPO_DIR [--memory-limit KIB]
+
+With a memory limit (0: none, as under the sanitizers), a large class is
+graded within it: 300 students of 5 dialogues and one of 10,000.
 """
 import json
 import os
@@ -352,10 +355,39 @@ def check_reference_stopped(tool, repo):
     return problems
 
 
+def check_memory(tool, limit):
+    """A large class in bounded memory, measured by GNU time: the tool and
+    its workers."""
+    if not limit:
+        return []
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        texts = [b"10\n12\n0.3\n20\n\n", b"1\n5\n0\n10\n\n", b"x", b""]
+        for s in range(301):
+            folder = os.path.join(tmp, "class", "s%03d" % s)
+            os.makedirs(folder)
+            for i in range(10_000 if s == 300 else 5):
+                with open(os.path.join(folder, "%05d" % i), "wb") as f:
+                    f.write(texts[(s + i) % 4] + str(i % 7).encode())
+        peak = os.path.join(tmp, "peak")
+        status, out, err = run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak, tool, "--class", "-f", "csv",
+                                os.path.join(tmp, "class")], timeout=120)
+        kib = int(open(peak).read().split()[-1])
+        print("a large class: peak memory %d KiB" % kib)
+        if status != 0 or err or out.count(b"\n") != 302 or kib > limit:
+            problems.append("a large class: status %d, %r, %d rows, peak %d KiB" % (status, err[:200],
+                                                                                   out.count(b"\n"), kib))
+    return problems
+
+
 def main():
     bin_dir, repo = os.path.abspath(sys.argv[1]), sys.argv[2]
+    limit = int(sys.argv[sys.argv.index("--memory-limit") + 1]) if "--memory-limit" in sys.argv else 0
     tool = os.path.join(bin_dir, "quorvel-compare")
     problems = []
+    found = check_memory(tool, limit)
+    print("check_memory: %s" % ("%d problems" % len(found) if found else "ok" if limit else "not run"))
+    problems += found
     for check in (check_gradebook, check_json, check_gradescope, check_odd_class, check_usage,
                   check_reference_stopped):
         found = check(tool, repo)
