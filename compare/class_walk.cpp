@@ -103,11 +103,8 @@ std::string Kind_Of(mode_t mode) {
 }
 
 std::string Real_Path(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return "";
-  std::string s = real;
-  ::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's own allocation
-  return s;
+  char real[PATH_MAX];
+  return ::realpath(path.c_str(), real) == nullptr ? std::string() : std::string(real);
 }
 
 class Walker {
