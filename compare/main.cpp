@@ -175,7 +175,7 @@ int Run(int argc, char** argv) {
   for (const Operand& op : o.Operands) {
     if (!op.Inline && op.Text != "-" && Holds_Only_Folders(op.Text)) {
       Say(Trouble_Line(engine::Shown(op.Text) +
-                       ": holds subfolders and no files: --class grades each subfolder as a student's suite"));
+                       ": holds subfolders and no files: use --class to grade each subfolder as a student's suite"));
       return 2;
     }
   }

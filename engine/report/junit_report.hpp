@@ -17,8 +17,9 @@ void Junit_Head(std::string_view name, std::string& out);
 void Junit_Suite(const Student_Grade& g, std::string& out);
 void Junit_Tail(std::string& out);
 
-// Text as XML character data or an attribute's value: & < > " ' as
-// entities, a line end in an attribute as &#10;.
+// Shown text (shown_text.hpp) as XML character data or an attribute's
+// value: & < > " ' as entities, a line end as &#10;, and U+FFFE and U+FFFF,
+// which XML does not allow, as their bytes escaped as Shown escapes.
 std::string Xml_Text(std::string_view text);
 
 }  // namespace engine

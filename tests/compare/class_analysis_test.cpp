@@ -10,6 +10,7 @@
 #include "engine/analysis/class_overlap.hpp"
 #include "engine/analysis/gradebook.hpp"
 #include "engine/judge/program_table.hpp"
+#include "engine/report/junit_report.hpp"
 
 namespace {
 
@@ -195,6 +196,12 @@ TEST(Gradebook, The_Median_Suite) {
     }
     EXPECT_EQ(t.Median_Dialogues(), median);
   }
+}
+
+TEST(Junit, Names_As_Xml_Allows_Them) {
+  EXPECT_EQ(engine::Xml_Text("a<b>&\"c'\nd"), "a&lt;b&gt;&amp;&quot;c&apos;&#10;d");
+  EXPECT_EQ(engine::Xml_Text("x\xEF\xBF\xBFy\xEF\xBF\xBEz\xEF\xBF\xBD"),
+            "x\\xef\\xbf\\xbfy\\xef\\xbf\\xbez\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ def check_odd_class(tool, repo):
 # (arguments, the line on standard error): each a usage error, status 2,
 # nothing on standard output.
 USAGE = [
-    ([CLASS], r"examples/class: holds subfolders and no files: --class grades each subfolder as a student's suite"),
+    ([CLASS], r"examples/class: holds subfolders and no files: use --class to grade each subfolder as a student's suite"),
     (["--find", "/tmp/unused", CLASS], r"examples/class: holds subfolders and no files"),
     (["--class", "-f", "html", CLASS], r"--class: the html class page is not built yet"),
     (["--class", "-f", "mutation-testing", CLASS], r"--format mutation-testing is of one suite: it cannot go with --class"),
