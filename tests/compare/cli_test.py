@@ -151,6 +151,18 @@ CASES = [
      [r"\n    1100 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
       r"      1100 \|(Enter first price: ){10}Enter firs…\n"], []),
     ("no row limit", ["-m", "0", "-e", r"0\n2000\n0.01\n10\n\n"], b"", 1, [r"\n-e 1 +\. +\. "], []),
+    # A table of exactly as many rows as the limit is whole: the closing line
+    # after it is no row.
+    # Only 1000 and 1111, which write one row more, are cut.
+    ("a table of exactly the row limit", ["-m", "7", "-e", BASIC], b"", 1,
+     HEAD + text("-e 1      .  .  .  x  x  .  .  xc .  .  .  .  .  .  xc") + BASIC_SUMMARY, []),
+    ("a table of exactly the row limit, csv", ["-m", "7", "-f", "csv", "-e", BASIC], b"", 1,
+     [r"\n-e 1,0100,reference,complete,,0,599,,,,\n", r"\n-e 1,0101,told_apart,complete,,0,585,line,9,",
+      r"\n-e 1,1000,told_apart,cut,,,614,line,16,"], []),
+    ("a table of one row more than the limit", ["-m", "6", "-e", BASIC], b"", 1,
+     [r"\n-e 1      \.c \.c \.c xc xc .*  reference: cut after 6 rows\n"], []),
+    ("a table of exactly the default row limit", ["-f", "csv", "-e", r"1\n200000\n1\n0\n\n"], b"", 1,
+     [r"\n-e 1,0100,reference,complete,,0,\d+,,,,\n"], []),
     ("strict: nothing more with this reference", ["--strict", "-e", BASIC], b"", 1,
      HEAD + text("-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
     ("show", ["--show", "-e", BASIC], b"", 1,

@@ -49,15 +49,24 @@ TEST(Row_Limit, CutsAfterTheRowBeyondTheLimitWhateverTheSplit) {
       {4, "Press ENTER to finish the program.", true},   // one more
       {40, "", true},
       {0, "Press ENTER to finish the program.", false},
+      // The closing line is no row, whole or not.
+      {3, "Press ENTER to finish the program.\n", false},
+      {4, "Press ENTER to finish the program.\n", true},
+      // A line that only begins as the closing line does, or goes on past
+      // it, is a row.
+      {3, "Press ENTER\n", true},
+      {3, "Press ENTER to finish the program..\n", true},
   };
   for (const Case& c : cases) {
     const std::string text = Top + Rows(c.Rows) + c.Tail;
-    const std::size_t cut_at = Top.size() + Rows(4).size();
+    // Right after the fourth line past the rule.
+    std::size_t cut_at = Top.size();
+    for (int line = 0; line < 4 && cut_at < text.size(); ++line) cut_at = text.find('\n', cut_at) + 1;
     for (std::size_t piece = 1; piece <= text.size(); ++piece) {
       engine::Row_Limit limit(3);
       auto [taken, cut] = Feed(limit, text, piece);
-      ASSERT_EQ(cut, c.Cut) << c.Rows << " rows in pieces of " << piece;
-      ASSERT_EQ(taken, c.Cut ? cut_at : text.size()) << c.Rows << " rows in pieces of " << piece;
+      ASSERT_EQ(cut, c.Cut) << c.Rows << " rows and " << c.Tail << " in pieces of " << piece;
+      ASSERT_EQ(taken, c.Cut ? cut_at : text.size()) << c.Rows << " rows and " << c.Tail << " in pieces of " << piece;
     }
   }
 }
