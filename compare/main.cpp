@@ -136,7 +136,7 @@ int Run(int argc, char** argv) {
   using namespace compare;
   Options o = Parse_Options(argc, argv);
   if (!o.Usage_Error.empty()) {
-    Say(Trouble_Line(o.Usage_Error));
+    Say(Trouble_Line(engine::Shown(o.Usage_Error)));
     return 2;
   }
   if (o.Help || o.Version) {

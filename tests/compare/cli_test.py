@@ -121,6 +121,15 @@ CASES = [
     ("bad row limit", ["--max-rows", "-5", "-e", BASIC], b"", 2, "", [r"--max-rows: '-5' is not a count of rows$"]),
     ("row limit without its value", ["-e", BASIC, "-m"], b"", 2, "", [r"^quorvel-compare: -m: needs a value$"]),
     ("bad jobs", ["-j", "0", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -j: '0' is not a number from 1 to 64$"]),
+    # What the user typed is shown with its control bytes escaped, as paths
+    # are: a usage line never sets a terminal's title nor clears its screen.
+    ("a control sequence in a value", ["--seed=\x1b]0;x\x07", "--find", "unused"], b"", 2, "",
+     [r"^quorvel-compare: --seed: '\\x1b\]0;x\\x07' is not a whole number"]),
+    ("a control sequence in an option's name", ["--\x1b[2Jx", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: --\\x1b\[2Jx: no such option$"]),
+    ("a control byte as a short option", ["-\x1b", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -\\x1b: no such option$"]),
+    ("a control sequence as a format", ["-f", "\x1b[31mred", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: -f: '\\x1b\[31mred' is not text, csv"]),
     ("standard input twice", ["-", "-"], b"1\n", 2, "", [r"^quorvel-compare: '-' \(standard input\) is named twice$"]),
     ("show, not a code", ["--show=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --show: '1' is not a program code$"]),
     ("show with json", ["--show", "-f", "json", "-e", BASIC], b"", 2, "",
@@ -384,7 +393,8 @@ def main():
         if len(lines) != len(want_err) or not all(re.search(p, line) for p, line in zip(want_err, lines)):
             problems.append("standard error %r, expected lines matching %r" % (err, want_err))
         if problems:
-            failures.append("%s (%s):\n  %s" % (name, " ".join(args), "\n  ".join(problems)))
+            shown = " ".join(args).encode("ascii", "backslashreplace").decode()  # no control byte to the log
+            failures.append("%s (%s):\n  %s" % (name, shown, "\n  ".join(problems)))
     failures += check_json(tool, repo)
     failures += check_names(tool)
     failures += check_html(tool, repo)
