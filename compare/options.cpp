@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/standard_input.hpp"
 #include "engine/report/shown_text.hpp"
 
 namespace compare {
@@ -143,9 +144,19 @@ class Parser {
  public:
   explicit Parser(Options& o) : O_(o) {}
 
+  // Standard input can be named once, under any of its names: a stream is
+  // read once, and a second reading would judge an empty dialogue.
   void Operand(std::string_view text) {
-    if (text == "-" && Standard_Input_Named_) return Error("'-' (standard input) is named twice");
-    Standard_Input_Named_ = Standard_Input_Named_ || text == "-";
+    if (Names_Standard_Input(text)) {
+      if (Standard_Input_Named_) {
+        std::string line = "'";
+        line.append(text).append("' (standard input) is named twice");
+        if (Standard_Input_Name_ != text) line.append(", first as '").append(Standard_Input_Name_).append("'");
+        return Error(line);
+      }
+      Standard_Input_Named_ = true;
+      Standard_Input_Name_ = text;
+    }
     O_.Operands.push_back({false, std::string(text)});
   }
 
@@ -310,6 +321,7 @@ class Parser {
 
   Options& O_;
   bool Standard_Input_Named_ = false;
+  std::string Standard_Input_Name_;  // as first named
 };
 
 }  // namespace

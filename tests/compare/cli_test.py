@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tool_run import run  # noqa: E402
 
 BASIC = r"10\n12\n0.3\n20\n\n"
+BASIC_BYTES = b"10\n12\n0.3\n20\n\n"
 HEAD = ("dialogue  0000  0010  0101  0111  1001  1011  1101  1111\n"
         "             0001  0011  0110  1000  1010  1100  1110\n")
 BASIC_MARKS = ".  .  .  x  x  .  .  x  .  .  .  .  .  .  x"
@@ -131,6 +132,18 @@ CASES = [
     ("a control sequence as a format", ["-f", "\x1b[31mred", "-e", BASIC], b"", 2, "",
      [r"^quorvel-compare: -f: '\\x1b\[31mred' is not text, csv"]),
     ("standard input twice", ["-", "-"], b"1\n", 2, "", [r"^quorvel-compare: '-' \(standard input\) is named twice$"]),
+    # Standard input is known by what it is, not by its name: under another
+    # name it is refused as '-' twice is, before anything is compared.
+    ("standard input beside '-' under another name", ["-", "/dev/stdin"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '/dev/stdin' \(standard input\) is named twice, first as '-'$"]),
+    ("standard input under two other names", ["/dev/fd/0", "/proc/self/fd/0"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '/proc/self/fd/0' \(standard input\) is named twice, first as '/dev/fd/0'$"]),
+    ("standard input under one other name twice", ["-e", BASIC, "/dev/stdin", "/dev/stdin"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '/dev/stdin' \(standard input\) is named twice$"]),
+    ("'-' after standard input under another name", ["/proc/self/fd/0", "-"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '-' \(standard input\) is named twice, first as '/proc/self/fd/0'$"]),
+    ("standard input under another name, once", ["/dev/stdin"], BASIC_BYTES, 1,
+     [r"\n/dev/stdin  \.  \.  \.  x  x  \.  \.  x  \.  \.  \.  \.  \.  \.  x\n"], []),
     ("show, not a code", ["--show=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --show: '1' is not a program code$"]),
     ("show with json", ["--show", "-f", "json", "-e", BASIC], b"", 2, "",
      [r"^quorvel-compare: --show writes text: it cannot go with --format json$"]),
@@ -329,6 +342,23 @@ def check_names(tool):
     return problems
 
 
+def check_standard_input_file(tool, repo):
+    """A regular file on standard input is standard input under its own
+    path too: named beside '-' it is named twice, alone it is judged."""
+    basic = os.path.join(EXAMPLES, "basic")
+    problems = []
+    with open(os.path.join(repo, basic), "rb") as f:
+        code, out, err = run([tool, "-", basic], stdin=f, cwd=repo)
+    want = ("quorvel-compare: '%s' (standard input) is named twice, first as '-'\n" % basic).encode()
+    if code != 2 or out or err != want:
+        problems.append("a file on standard input, named beside '-': status %d, %r, %r" % (code, out[:200], err))
+    with open(os.path.join(repo, basic), "rb") as f:
+        code, out, err = run([tool, basic], stdin=f, cwd=repo)
+    if code != 1 or err or ("\n%s  .  .  .  x  x" % basic).encode() not in out:
+        problems.append("a file on standard input, named once: status %d, %r, %r" % (code, out[:300], err))
+    return problems
+
+
 def check_html(tool, repo):
     """--format html writes the page it finds with the results and the
     dialogues' bytes between its two halves, safe inside a <script>."""
@@ -397,6 +427,7 @@ def main():
             failures.append("%s (%s):\n  %s" % (name, shown, "\n  ".join(problems)))
     failures += check_json(tool, repo)
     failures += check_names(tool)
+    failures += check_standard_input_file(tool, repo)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
     failures += check_full_output(tool, repo)
@@ -404,7 +435,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 5, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 6, len(failures)))
     sys.exit(1 if failures else 0)
 
 
