@@ -359,6 +359,43 @@ def check_standard_input_file(tool, repo):
     return problems
 
 
+def check_find_folders(tool):
+    """--find proves its folder can be written before it searches: an
+    unwritable folder (even for root), a file-size limit and a full disk
+    fail at once, with nothing searched; a dangling symbolic link says what
+    it is. The search would otherwise take its budget first."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        os.symlink("nowhere", os.path.join(tmp, "link"))
+        mounted = os.path.join(tmp, "full")
+        os.mkdir(mounted)
+        fill = 'mount -t tmpfs -o size=4k none "$1" && head -c 4096 /dev/zero >"$1/fill" && exec "$0" --find "$1" ' \
+               '--budget 2'
+        cases = [
+            ("unwritable", [tool, "--find", "/sys/kernel", "--budget", "2"], {},
+             b"quorvel-compare: --find: /sys/kernel: cannot write: Permission denied\n"),
+            ("a dangling link", [tool, "--find", os.path.join(tmp, "link"), "--budget", "2"], {},
+             ("quorvel-compare: --find: %s/link: a symbolic link to 'nowhere', which is missing\n" % tmp).encode()),
+            # Its line through the pipe of standard output: no file can take it.
+            ("a file-size limit", ["sh", "-c", 'ulimit -f 0 && exec "$0" --find "$1" --budget 2 2>&1', tool,
+                                   os.path.join(tmp, "limited")], {}, None),
+            ("a full disk", ["unshare", "--mount", "sh", "-c", fill, tool, mounted], {},
+             ("quorvel-compare: --find: %s: cannot write: No space left on device\n" % mounted).encode()),
+        ]
+        for name, argv, popen, want in cases:
+            code, out, err = run(argv, **popen)
+            if name == "a full disk" and code != 2 and not out:
+                continue  # unshare runs only with the rights for it
+            if want is None:
+                out, err, want = err, out, ("quorvel-compare: --find: %s/limited: cannot write: File too large\n"
+                                            % tmp).encode()
+            if code != 2 or out or err != want:
+                problems.append("find, %s: status %d, %r, %r" % (name, code, out[:200], err))
+        if os.listdir(os.path.join(tmp, "limited")):
+            problems.append("find, a file-size limit: %r left" % os.listdir(os.path.join(tmp, "limited")))
+    return problems
+
+
 def check_html(tool, repo):
     """--format html writes the page it finds with the results and the
     dialogues' bytes between its two halves, safe inside a <script>."""
@@ -428,6 +465,7 @@ def main():
     failures += check_json(tool, repo)
     failures += check_names(tool)
     failures += check_standard_input_file(tool, repo)
+    failures += check_find_folders(tool)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
     failures += check_full_output(tool, repo)
@@ -435,7 +473,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 6, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 7, len(failures)))
     sys.exit(1 if failures else 0)
 
 
