@@ -114,7 +114,7 @@ std::string Link_Target(const std::string& path) {
   std::string target(4096, '\0');
   const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
   target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return engine::Shown(target);
+  return engine::Shown_For_Terminal(target);
 }
 
 // The folder to write into, made when it is not there, and proved writable
@@ -122,7 +122,7 @@ std::string Link_Target(const std::string& path) {
 // would be lost.
 bool Ready_Folder(const std::string& dir) {
   auto refuse = [&dir](const std::string& why) {
-    Say(Trouble_Line("--find: " + engine::Shown(dir) + ": " + why));
+    Say(Trouble_Line("--find: " + engine::Shown_For_Terminal(dir) + ": " + why));
     return false;
   };
   struct stat st {};
@@ -198,7 +198,7 @@ int Run_Find(Options& o, const Report_Command& report) {
   for (const engine::Found_Dialogue& d : found.Dialogues) {
     std::string path = Write_Found(o.Find_Dir, d.Text, number);
     if (path.empty()) {
-      Say(Trouble_Line("--find: " + engine::Shown(o.Find_Dir) + ": cannot write: " + std::strerror(errno)));
+      Say(Trouble_Line("--find: " + engine::Shown_For_Terminal(o.Find_Dir) + ": cannot write: " + std::strerror(errno)));
       ++troubles;
       break;
     }

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t Listed_Names = 8;
 
 std::string Dialogue_Name(const Suite_Analysis& a, std::uint64_t d) {
-  if (auto name = a.Name(d)) return Shown(*name);
+  if (auto name = a.Name(d)) return Shown_For_Terminal(*name);
   std::string number(1, '#');
   return number.append(std::to_string(d));
 }

@@ -90,7 +90,7 @@ std::string Reference_Note(const Report_Options& o, const Judgement& j) {
 }
 
 void Text_Dialogue(const Report_Options& o, std::string_view name, const Judgement& j, std::string& out) {
-  const std::string shown = Shown(name);
+  const std::string shown = Shown_For_Terminal(name);
   out += shown;
   // A wider name makes its line longer: a dialogue stays one line.
   const std::size_t width = Display_Width(shown);

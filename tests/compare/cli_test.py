@@ -335,10 +335,56 @@ def check_names(tool):
         lines = out.decode("utf-8").splitlines()
         if lines[2] != r"x\xc0\xafy  .  .  .  x  x  .  .  x  .  .  .  .  .  .  x":
             problems.append("text name not UTF-8: %r" % lines[2])
-        # Two code points of the wide script take four columns.
+        # Two code points of the wide script take four columns; the column
+        # is as wide as the widest name as shown, x\xc0\xafy of ten.
         marks = [line.index(".") + (2 if name == "日本" else 0) for line, name in zip(lines[3:6], ["é", "日本", "ab"])]
-        if marks != [10, 10, 10]:
+        if marks != [12, 12, 12]:
             problems.append("text columns not aligned: %r" % lines)
+    return problems
+
+
+# Characters that reorder or hide what follows them on a terminal: the bidi
+# controls, the line and paragraph separators, the zero-width characters and
+# the byte-order mark.
+INVISIBLE = [0x061C, 0x200B, 0x200C, 0x200D, 0x200E, 0x200F, 0x2028, 0x2029, 0x202A, 0x202B, 0x202C, 0x202D,
+             0x202E, 0x2060, 0x2066, 0x2067, 0x2068, 0x2069, 0xFEFF]
+
+
+def check_invisible_names(tool):
+    """A name that holds a bidi control or an invisible character is written
+    with it escaped as \\xHH bytes, as other controls are, wherever text
+    shows it (the table, the analysis, a trouble line, a usage line); CSV
+    and JSON keep the exact name."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        names = ["a%sb" % chr(u) for u in INVISIBLE]
+        for name in names:
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(b"10\n12\n0.3\n20\n\n")
+        escaped = lambda name: "".join(  # noqa: E731
+            "".join("\\x%02x" % b for b in c.encode()) if ord(c) in INVISIBLE else c for c in name)
+        _, out, _ = run([tool] + names + ["missing\u202e"], cwd=tmp)
+        shown = out.decode("utf-8")
+        # Split at line ends alone: splitlines() also splits at U+2028 and U+2029.
+        rows = [line.split(" ", 1)[0] for line in shown.split("\n")[2:2 + len(names)]]
+        if rows != [escaped(n) for n in names]:
+            problems.append("text names: %r" % rows[:4])
+        if any(chr(u) in shown for u in INVISIBLE):
+            problems.append("text: an invisible character written raw: %r" % shown.encode("ascii", "backslashreplace"))
+        _, _, err = run([tool, "missing\u202e"], cwd=tmp)
+        if err != b"quorvel-compare: missing\\xe2\\x80\\xae: No such file or directory\n":
+            problems.append("trouble line: %r" % err)
+        _, _, err = run([tool, "--format", "\u2066x"], cwd=tmp)
+        if err != b"quorvel-compare: --format: '\\xe2\\x81\\xa6x' is not text, csv, json, html or mutation-testing\n":
+            problems.append("usage line: %r" % err)
+        _, out, _ = run([tool, "-f", "json"] + names, cwd=tmp)
+        got = [json.loads(line).get("dialogue") for line in out.decode("utf-8").split("\n")[1:-2]]
+        if got != names:
+            problems.append("json names: %r" % got[:4])
+        _, out, _ = run([tool, "-f", "csv"] + names, cwd=tmp)
+        got = sorted({line.split(",", 1)[0] for line in out.decode("utf-8").split("\n")[1:] if line})
+        if got != sorted(names):
+            problems.append("csv names: %r" % got[:4])
     return problems
 
 
@@ -466,6 +512,7 @@ def main():
     failures += check_names(tool)
     failures += check_standard_input_file(tool, repo)
     failures += check_find_folders(tool)
+    failures += check_invisible_names(tool)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
     failures += check_full_output(tool, repo)
@@ -473,7 +520,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 7, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 8, len(failures)))
     sys.exit(1 if failures else 0)
 
 

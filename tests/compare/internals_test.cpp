@@ -105,4 +105,21 @@ TEST(Shown, PrintableAndUtf8AsTheyAreTheRestEscaped) {
   for (const auto& [bytes, shown] : cases) EXPECT_EQ(engine::Shown(bytes), shown) << bytes;
 }
 
+TEST(Shown_For_Terminal, CharactersThatReorderOrHideTextEscapedTheRestAsShown) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\u202eb", R"(a\xe2\x80\xaeb)"},  // right-to-left override
+      {"\u2028\u2029", R"(\xe2\x80\xa8\xe2\x80\xa9)"},
+      {"\ufeffx", R"(\xef\xbb\xbfx)"},
+      {"\u061c\u200e\u200f\u2066\u2069", R"(\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x81\xa6\xe2\x81\xa9)"},
+      {"\u200b\u200d\u2060", R"(\xe2\x80\x8b\xe2\x80\x8d\xe2\x81\xa0)"},
+      // Their neighbours are ordinary characters.
+      {"\u2010\u2027\u202f\u2061\u206a\ufefe", "\u2010\u2027\u202f\u2061\u206a\ufefe"},
+      {"caf\xc3\xa9 \xff\\", "caf\xc3\xa9 " R"(\xff\\)"},
+  };
+  for (const auto& [bytes, shown] : cases) {
+    EXPECT_EQ(engine::Shown_For_Terminal(bytes), shown) << bytes;
+    EXPECT_EQ(engine::Unescape(shown), bytes) << shown;  // read back byte for byte
+  }
+}
+
 }  // namespace
