@@ -77,6 +77,13 @@ bool Session::Open(const Dialogue_Item& item, engine::Dialogue_Input& input, Mes
     Fail(m, item.Name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     return false;
   }
+  if (item.Inode != 0 && (st.st_dev != item.Device || st.st_ino != item.Inode)) {
+    // Another file took the name since the folder was listed: it is judged
+    // under its own name, if at all.
+    m.Trouble = true;
+    m.Err = Trouble_Line(engine::Shown_For_Terminal(item.Name) + ": the file changed while it was judged");
+    return false;
+  }
   std::size_t got = 0;
   while (got < sizeof File_Bytes) {
     ssize_t n = ::read(Open_Fd_, File_Bytes + got, sizeof File_Bytes - got);

@@ -388,6 +388,25 @@ def check_invisible_names(tool):
     return problems
 
 
+def check_links_in_a_folder(tool):
+    """A file of a folder is one dialogue by its device and inode: a hard
+    link or a symbolic link to it in the same folder names it again, and it
+    is judged once, under its first name."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "a"), "wb") as f:
+            f.write(BASIC_BYTES)
+        with open(os.path.join(tmp, "d"), "wb") as f:
+            f.write(b"x")
+        os.link(os.path.join(tmp, "a"), os.path.join(tmp, "b"))
+        os.symlink("a", os.path.join(tmp, "c"))
+        code, out, err = run([tool, "-f", "csv", tmp])
+        names = sorted({line.split(",", 1)[0] for line in out.decode().splitlines()[1:]})
+        if code != 1 or err or names != [os.path.join(tmp, "a"), os.path.join(tmp, "d")]:
+            problems.append("links in a folder: status %d, %r, %r" % (code, names, err))
+    return problems
+
+
 def check_standard_input_file(tool, repo):
     """A regular file on standard input is standard input under its own
     path too: named beside '-' it is named twice, alone it is judged."""
@@ -513,6 +532,7 @@ def main():
     failures += check_standard_input_file(tool, repo)
     failures += check_find_folders(tool)
     failures += check_invisible_names(tool)
+    failures += check_links_in_a_folder(tool)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
     failures += check_full_output(tool, repo)
@@ -520,7 +540,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 8, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 9, len(failures)))
     sys.exit(1 if failures else 0)
 
 

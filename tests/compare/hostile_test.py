@@ -239,6 +239,34 @@ def a_folder_that_changes_with_two_workers(c):
 
 
 @case
+def a_file_renamed_while_its_folder_is_judged(c):
+    """A file judged under its name and then renamed to one later in the
+    order, while two workers judge a folder of 10,000: it is one dialogue by
+    its device and inode, judged once whatever its name; every other file
+    once; the change is trouble. The reader renames it as soon as its line
+    comes, while the tool, held by the full pipe, is still at the first of
+    the folder's names; then it reads the rest."""
+    folder = c.path("renamed")
+    os.mkdir(folder)
+    names = ["a-first"] + ["m%05d" % i for i in range(9999)]
+    for name in names:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(BASIC)
+    script = ('set -o pipefail; "$0" -j 2 "$1" | { IFS= read -r a && IFS= read -r b && IFS= read -r first && '
+              'mv "$1/a-first" "$1/z-last" && printf "%s\\n" "$a" "$b" "$first" && cat; }')
+    code, out, err = run(["bash", "-c", script, c.tool, folder], timeout=120)
+    judged = [l.split(b" ", 1)[0] for l in out.splitlines() if RECORD.match(l)]
+    want = [os.path.join(folder, n).encode() for n in names]
+    problems = []
+    if judged != want:
+        extra = [n for n in judged if n not in want]
+        problems.append("%d records for 10000 files, %r beyond them" % (len(judged), extra[:3]))
+    if code != 2 or err != ("quorvel-compare: %s: the folder changed while it was judged\n" % folder).encode():
+        problems.append("status %d, stderr %r" % (code, err[:300]))
+    return problems
+
+
+@case
 def a_file_that_changes_while_it_is_judged(c):
     """A dialogue file cut short while its runs read it is trouble, with no
     verdict."""

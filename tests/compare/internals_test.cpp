@@ -1,11 +1,18 @@
 // The parts of quorvel-compare that see bytes in pieces or by hand: the row
-// limit over any split of an output, the inline escapes, the shown form of
-// names and lines.
+// limit over any split of an output, the set of files a folder gave, the
+// inline escapes, the shown form of names and lines.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/file_set.hpp"
+#include "compare/session.hpp"
 #include "compare/output_record.hpp"
 #include "engine/judge/run_in_memory.hpp"
 #include "engine/report/report.hpp"
@@ -75,6 +82,44 @@ TEST(Row_Limit, NoneWhenZero) {
   engine::Row_Limit limit(0);
   const std::string text = Top + Rows(1000);
   EXPECT_EQ(Feed(limit, text, 7), std::make_pair(text.size(), false));
+}
+
+TEST(File_Set, EachFileOnceWhateverItsOrderAndDevice) {
+  compare::File_Set set(7);
+  std::vector<ino_t> inodes(20'000);
+  for (std::size_t i = 0; i < inodes.size(); ++i) inodes[i] = static_cast<ino_t>((i * 7919) % 20'011 + 1);
+  for (ino_t inode : inodes) ASSERT_TRUE(set.Add(7, inode)) << inode;
+  for (ino_t inode : inodes) ASSERT_FALSE(set.Add(7, inode)) << inode;
+  // The same inode on another device is another file.
+  EXPECT_TRUE(set.Add(8, inodes[0]));
+  EXPECT_FALSE(set.Add(8, inodes[0]));
+  EXPECT_TRUE(set.Add(7, 20'012));
+  EXPECT_FALSE(set.Add(7, 20'012));
+}
+
+TEST(Session, AFileJudgedOnlyWhenItIsStillTheOneListed) {
+  char path[] = "/tmp/quorvel-listed-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "10\n12\n0.3\n20\n\n", 15), 15);
+  ::close(fd);
+  struct stat st {};
+  ASSERT_EQ(::stat(path, &st), 0);
+  compare::Session session(engine::Report_Options{});
+  compare::Dialogue_Item item;
+  item.Path = item.Name = path;
+  item.Device = st.st_dev;
+  item.Inode = st.st_ino;
+  compare::Message same;
+  session.Process(item, same);
+  // Another file under the name since it was listed.
+  item.Inode = st.st_ino + 1;
+  compare::Message other;
+  session.Process(item, other);
+  ::unlink(path);
+  EXPECT_TRUE(same.Dialogue && !same.Trouble) << same.Err;
+  EXPECT_TRUE(!other.Dialogue && other.Trouble);
+  EXPECT_EQ(other.Err, "quorvel-compare: " + std::string(path) + ": the file changed while it was judged\n");
 }
 
 TEST(Unescape, TheEscapesOfAnInlineDialogue) {
