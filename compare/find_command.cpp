@@ -17,6 +17,7 @@
 #include "compare/workers.hpp"
 #include "compare/write_all.hpp"
 #include "engine/report/shown_text.hpp"
+#include "engine/report/wrapped_line.hpp"
 #include "engine/search/dialogue_search.hpp"
 
 namespace compare {
@@ -240,6 +241,12 @@ int Run_Find(Options& o, const Report_Command& report) {
       line += "; " + std::to_string(paths.size()) + (paths.size() == 1 ? " dialogue" : " dialogues") + " written";
     }
     line += '\n';
+  }
+  if (o.Report.Form == engine::Format::Text) {
+    // The last line of a text report, wrapped as its other lines are.
+    std::string wrapped;
+    engine::Wrapped_Line().Words(std::string_view(line).substr(0, line.size() - 1)).Append_To(wrapped);
+    line = std::move(wrapped);
   }
   if (o.Report.Form == engine::Format::Text || o.Report.Form == engine::Format::Json) {
     if (!Write_Record(line) || !Flush_Records()) {

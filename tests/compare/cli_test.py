@@ -21,7 +21,8 @@ BASIC_BYTES = b"10\n12\n0.3\n20\n\n"
 HEAD = ("dialogue  0000  0010  0101  0111  1001  1011  1101  1111\n"
         "             0001  0011  0110  1000  1010  1100  1110\n")
 BASIC_MARKS = ".  .  .  x  x  .  .  x  .  .  .  .  .  .  x"
-BASIC_SUMMARY = "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011 1100 1101 1110\n"
+# Lines past 80 columns wrap there, with a hanging indent.
+BASIC_SUMMARY = "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011\n    1100 1101 1110\n"
 EXAMPLES = "examples/dialogues"
 
 
@@ -48,9 +49,10 @@ CASES = [
         "apart by                             2     1!    5     1!    1!    1!    3     2",
         "                                        1!    5     1!    2     1!    3     1!",
         "redundant: 2 of 5: examples/dialogues/basic, examples/dialogues/last_price_row",
-        "minimum: 3 of 5 tell apart the same variants: examples/dialogues/refused, examples/dialogues/refused_each, "
-        "examples/dialogues/stride_too_small",
-        "told apart by the same dialogues: 0001 0111 1001 1110 | 0011 0101 | 0110 1010 1011 | 1000 1111",
+        "minimum: 3 of 5 tell apart the same variants: examples/dialogues/refused,",
+        "    examples/dialogues/refused_each, examples/dialogues/stride_too_small",
+        "told apart by the same dialogues: 0001 0111 1001 1110 | 0011 0101 |",
+        "    0110 1010 1011 | 1000 1111",
         "never given different results: 0111 1110",
         "told apart: 15 of 15"), []),
     ("analysis of one dialogue, asked for", ["--analyse", "-e", BASIC], b"", 1,
@@ -58,8 +60,10 @@ CASES = [
       r"redundant: none\nminimum: 1 of 1 tell apart the same variants: -e 1\n"], []),
     ("analysis: dialogues that all fail the same way", ["-e", "x", "-e", "y"], b"", 1,
      [r"\nredundant: 2 of 2: -e 1, -e 2\nminimum: 0 of 2 tell apart the same variants\n",
-      r"\nnever given different results: 0000 0001 0010 0011 0100 0101 0110 0111 1000 1001 1010 1011 1100 1101 "
-      r"1110 1111\n"], []),
+      r"\ntold apart by the same dialogues:\n    0000 0001 0010 0011 0101 0110 0111 1000 1001 1010 1011 1100 1101 "
+      r"1110 1111\nnever given different results: 0000 0001 0010 0011 0100 0101 0110 0111 1000 1001\n"
+      r"    1010 1011 1100 1101 1110 1111\nwarning: the reference stopped before its table in 2 dialogues; only its\n"
+      r"    dialogue is compared there\n"], []),
     ("analysis: csv", ["-f", "csv", "--analyse", EXAMPLES], b"", 0,
      [r"^record,program,other,dialogue,name,count\ntold_apart_by,0000,,,,2\n",
       r"\nonly_dialogue,0010,,4,examples/dialogues/refused_each,1\n",
@@ -159,7 +163,7 @@ CASES = [
     ("explain: how each side ended", ["-x", "-e", r"10\n12\n0\n20\n\n"], b"", 1,
      [r"\n-e 1 +x +x +\. +x .*  reference: End_Error before its table\n",
       r"\n    0000 ends: 0100 End_Error, exit status 1; 0000 complete, exit status 0\n",
-      r"\nwarning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there\n"],
+      r"\nwarning: the reference stopped before its table in 1 dialogue; only its dialogue\n    is compared there\n"],
      []),
     ("explain: a line one output stops inside", ["--explain", "-e", r"-1\n5\n1\n10\n\n"], b"", 1,
      [r"\n    0000 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
@@ -178,7 +182,8 @@ CASES = [
          "    0110 line 14",
          "      0100 |        0.05             0.00                0.05",
          "      0110 |        0.05             0.01                0.06",
-         "told apart: 3 of 15; not told apart: 0000 0001 0010 0111 1000 1001 1010 1011 1100 1101 1110 1111"), []),
+         "told apart: 3 of 15; not told apart: 0000 0001 0010 0111 1000 1001 1010 1011",
+         "    1100 1101 1110 1111"), []),
     ("explain: a difference past the kept prefix", ["-x", "-e", r"0\n1000\n0.01\n5\n\n"], b"", 1,
      [r"\n    1000 line 99943\n      0100 \|Press ENTER to finish the program\.\n"
       r"      1000 \|     1000\.00            50\.00             1050\.00\n"], []),
@@ -188,6 +193,8 @@ CASES = [
     ("explain: a long line, cut with a mark", ["-x", "-e", r"-1\n" * 40 + r"1\n2\n1\n10\n\n"], b"", 1,
      [r"\n    1100 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
       r"      1100 \|(Enter first price: ){10}Enter firs…\n"], []),
+    ("explain: two endings too long for a line, one under the other", ["-x", "-e", r"10\n12\n1e10\n5\n\n"], b"", 1,
+     [r"\n    0110 ends: 0100 complete, exit status 0;\n               0110 Check_Error at line 49, exit status 1\n"], []),
     ("no row limit", ["-m", "0", "-e", r"0\n2000\n0.01\n10\n\n"], b"", 1, [r"\n-e 1 +\. +\. "], []),
     # A table of exactly as many rows as the limit is whole: the closing line
     # after it is no row.
@@ -237,8 +244,10 @@ CASES = [
         "    1100 line 4",
         "      0100 |Enter first price: ERROR: First price must be at least 0 (zero) SEK",
         "      1100 |Enter first price: Enter first price: ",
-        "warning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there",
-        "told apart: 3 of 15; not told apart: 0001 0010 0101 0110 0111 1000 1001 1010 1011 1101 1110 1111"), []),
+        "warning: the reference stopped before its table in 1 dialogue; only its dialogue",
+        "    is compared there",
+        "told apart: 3 of 15; not told apart: 0001 0010 0101 0110 0111 1000 1001 1010",
+        "    1011 1101 1110 1111"), []),
     ("diff: side by side", ["--diff", "1101", EXAMPLES + "/last_price_row"], b"", 1, text(
         "dialogue                           0000  0010  0101  0111  1001  1011  1101  1111",
         "                                      0001  0011  0110  1000  1010  1100  1110",
@@ -252,15 +261,17 @@ CASES = [
         "        ^                                                  |  ^",
         "    20  Press ENTER to finish the program.                 |",
         "  ends  complete, exit status 0                            |  complete, exit status 0",
-        "told apart: 3 of 15; not told apart: 0000 0001 0010 0110 0111 1000 1001 1010 1011 1100 1110 1111"), []),
+        "told apart: 3 of 15; not told apart: 0000 0001 0010 0110 0111 1000 1001 1010",
+        "    1011 1100 1110 1111"), []),
     ("escapes", ["-e", r"\x31\x30\n12\n0.3\n20\n\n"], b"", 1,
      HEAD + text("-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
     ("one job", ["-j", "1", EXAMPLES], b"", 0, [r"told apart: 15 of 15\n$"], []),
     ("the reference stops before its table (CRLF)", ["-"], b"10\r\n\r\n12\r\n0.5\r\n25\r\n\r\n", 1,
      HEAD + text("-         .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  reference: Data_Error before its table",
-                 "warning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there",
-                 "told apart: 0 of 15; not told apart: 0000 0001 0010 0011 0101 0110 0111 1000 1001 1010 1011 1100 "
-                 "1101 1110 1111"), []),
+                 "warning: the reference stopped before its table in 1 dialogue; only its dialogue",
+                 "    is compared there",
+                 "told apart: 0 of 15; not told apart: 0000 0001 0010 0011 0101 0110 0111 1000",
+                 "    1001 1010 1011 1100 1101 1110 1111"), []),
     ("csv", ["--format", "csv", "-e", BASIC], b"", 1,
      [r"^dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n"
       r"-e 1,0000,agrees,complete,,0,599,,,,\n",
@@ -385,6 +396,32 @@ def check_invisible_names(tool):
         got = sorted({line.split(",", 1)[0] for line in out.decode("utf-8").split("\n")[1:] if line})
         if got != sorted(names):
             problems.append("csv names: %r" % got[:4])
+    return problems
+
+
+def check_lines_fit(tool, repo):
+    """Every line of a text report after the table fits 80 columns, wrapped
+    with a hanging indent, but for a name too long for any line, which
+    widens its own line and is never broken."""
+    problems = []
+    texts = [open(os.path.join(repo, EXAMPLES, n), "rb").read() for n in sorted(os.listdir(os.path.join(repo, EXAMPLES)))]
+    with tempfile.TemporaryDirectory() as tmp:
+        os.mkdir(os.path.join(tmp, "d"))
+        names = ["a dialogue with a name of some length, %02d" % i for i in range(12)] + ["0" + "z" * 89]
+        for i, name in enumerate(names):
+            with open(os.path.join(tmp, "d", name), "wb") as f:
+                f.write(texts[i % len(texts)] if i < 10 else b"x")
+        _, out, _ = run([tool, "-x", "d"], cwd=tmp)
+        lines = out.decode().split("\n")
+        after = lines[lines.index(next(l for l in lines if l.startswith("apart by"))) + 2:]
+        shown = {os.path.join("d", n) for n in names}
+        for line in after:
+            if len(line) > 80 and line.strip().rstrip(",") not in shown:
+                problems.append("a line of %d columns: %r" % (len(line), line))
+        if not any(line == "    d/0" + "z" * 89 + "," for line in after):
+            problems.append("the long name not on a line of its own: %r" % after)
+        if not any(line.startswith("    ") for line in after):
+            problems.append("nothing wrapped: %r" % after)
     return problems
 
 
@@ -533,6 +570,7 @@ def main():
     failures += check_find_folders(tool)
     failures += check_invisible_names(tool)
     failures += check_links_in_a_folder(tool)
+    failures += check_lines_fit(tool, repo)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
     failures += check_full_output(tool, repo)
@@ -540,7 +578,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 9, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 10, len(failures)))
     sys.exit(1 if failures else 0)
 
 

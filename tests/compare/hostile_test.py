@@ -111,6 +111,13 @@ def whole_text_records(out):
     return problems + ["not a record: %r" % l[:120] for l in bad[:3]]
 
 
+def every_line(out, dialogues):
+    """Whether a text report of dialogues of BASIC holds a record for each
+    and ends with its summary, whose last line is wrapped at 80 columns."""
+    return (len([l for l in out.splitlines() if RECORD.match(l)]) == dialogues
+            and out.endswith(b"0111 1001 1010 1011\n    1100 1101 1110\n"))
+
+
 CASES = []
 
 
@@ -384,8 +391,8 @@ def non_blocking_streams(c):
             got += chunk
             time.sleep(0.001)
     proc.wait(timeout=120)
-    # The header's two lines, a line per dialogue, the analysis's six, the summary.
-    if proc.returncode != 1 or len(got.splitlines()) != 9009:
+    # A line per dialogue, and the summary's last line (wrapped at 80 columns) at the end.
+    if proc.returncode != 1 or not every_line(got, 9000):
         problems.append("non-blocking stdout: status %d, %d lines" % (proc.returncode, len(got.splitlines())))
     r, w = os.pipe()
     fcntl.fcntl(r, fcntl.F_SETFL, fcntl.fcntl(r, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -480,7 +487,7 @@ def workers_that_cannot_start(c):
     problems = expect((code, out, err), 1, None,
                       b"quorvel-compare: 0 of 2 worker processes started (Too many open files); "
                       b"judging in one process\n")
-    if len(out.splitlines()) != 9009:
+    if not every_line(out, 9000):
         problems.append("%d lines" % len(out.splitlines()))
     return problems
 

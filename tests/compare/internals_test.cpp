@@ -1,6 +1,6 @@
 // The parts of quorvel-compare that see bytes in pieces or by hand: the row
 // limit over any split of an output, the set of files a folder gave, the
-// inline escapes, the shown form of names and lines.
+// inline escapes, the shown form of names and lines, wrapped lines.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 #include "engine/judge/run_in_memory.hpp"
 #include "engine/report/report.hpp"
 #include "engine/report/shown_text.hpp"
+#include "engine/report/wrapped_line.hpp"
 
 namespace {
 
@@ -120,6 +121,50 @@ TEST(Session, AFileJudgedOnlyWhenItIsStillTheOneListed) {
   EXPECT_TRUE(same.Dialogue && !same.Trouble) << same.Err;
   EXPECT_TRUE(!other.Dialogue && other.Trouble);
   EXPECT_EQ(other.Err, "quorvel-compare: " + std::string(path) + ": the file changed while it was judged\n");
+}
+
+TEST(Wrapped_Line, AtEightyColumnsWithAHangingIndentAWholePieceWideningItsOwnLine) {
+  const std::string codes = "0000 0001 0010 0110 0111 1001 1010 1011 1100 1101 1110";
+  const std::string name_74(74, 'n'), name_77(77, 'w');
+  const std::string wide = "\u65e5\u672c";  // four columns
+  struct Case {
+    std::vector<std::pair<bool, std::string>> Pieces;  // whole, text
+    std::size_t Indent;
+    std::string Lines;
+  };
+  const Case cases[] = {
+      {{{false, "told apart: 15 of 15"}}, 4, "told apart: 15 of 15\n"},
+      {{{false, "told apart: 4 of 15; not told apart: " + codes}},
+       4,
+       "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011\n    1100 1101 1110\n"},
+      // Exactly 80 columns, then one more.
+      {{{false, "x " + std::string(78, 'y')}}, 4, "x " + std::string(78, 'y') + "\n"},
+      {{{false, "x " + std::string(79, 'y')}}, 4, "x\n    " + std::string(79, 'y') + "\n"},
+      // A name with spaces stays whole; one wider than the room widens its
+      // own line, and what follows goes on the next.
+      {{{false, "minimum: 2 of 3:"}, {true, "a name with spaces,"}, {true, name_74 + ","}, {true, "b"}},
+       4,
+       "minimum: 2 of 3: a name with spaces,\n    " + name_74 + ",\n    b\n"},
+      {{{false, "redundant:"}, {true, name_77}, {true, "c"}}, 4, "redundant:\n    " + name_77 + "\n    c\n"},
+      // Columns, not bytes: each wide character takes two.
+      {{{false, std::string(74, 'a')}, {true, wide}, {true, "z"}}, 2, std::string(74, 'a') + " " + wide + "\n  z\n"},
+      {{{true, "    1011 ends:"}, {true, "0100 End_Error, exit status 1;"}, {true, "1011 Check_Error at line 70, exit status 1"}},
+       15,
+       "    1011 ends: 0100 End_Error, exit status 1;\n               1011 Check_Error at line 70, exit status 1\n"},
+  };
+  for (const Case& c : cases) {
+    engine::Wrapped_Line line(c.Indent);
+    for (const auto& [whole, text] : c.Pieces) {
+      if (whole) {
+        line.Whole(text);
+      } else {
+        line.Words(text);
+      }
+    }
+    std::string out;
+    line.Append_To(out);
+    EXPECT_EQ(out, c.Lines);
+  }
 }
 
 TEST(Unescape, TheEscapesOfAnInlineDialogue) {
