@@ -468,7 +468,7 @@ def out_of_memory(c):
     problems = []
     for kib in range(high, high + 512, 16):
         code, out, err = runs(kib, ["-x", "-e", r"0\n500\n0.25\n20\n\n"])
-        if code == 1 and not err and out.endswith(b"1000 1001 1010 1011 1100 1110 1111\n"):
+        if code == 1 and not err and out.endswith(b"1010\n    1011 1100 1110 1111\n"):
             continue
         if code != 2 or err != b"quorvel-compare: out of memory\n":
             problems.append("%d KiB: status %d, stderr %r" % (kib, code, err[:200]))
