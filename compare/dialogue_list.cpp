@@ -209,10 +209,10 @@ void Dialogue_List::Walk_Folder(Operand& o, int operand, const std::function<boo
       struct stat st {};
       if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) != 0) {
         item = Trouble_Item(Trouble_Text(item.Path, errno));
-      } else if (!S_ISREG(st.st_mode)) {
-        continue;  // subfolders, devices and pipes are not dialogues of a folder
-      } else if (!taken.Add(st.st_dev, st.st_ino)) {
-        continue;  // a file taken already, under another name
+      } else if (!S_ISREG(st.st_mode) || !taken.Add(st.st_dev, st.st_ino)) {
+        // Subfolders, devices and pipes are not dialogues of a folder, and
+        // a file taken already under another name is not taken again.
+        continue;
       } else {
         item.Device = st.st_dev;
         item.Inode = st.st_ino;

@@ -199,7 +199,8 @@ int Run_Find(Options& o, const Report_Command& report) {
   for (const engine::Found_Dialogue& d : found.Dialogues) {
     std::string path = Write_Found(o.Find_Dir, d.Text, number);
     if (path.empty()) {
-      Say(Trouble_Line("--find: " + engine::Shown_For_Terminal(o.Find_Dir) + ": cannot write: " + std::strerror(errno)));
+      Say(Trouble_Line("--find: " + engine::Shown_For_Terminal(o.Find_Dir) +
+                       ": cannot write: " + std::strerror(errno)));
       ++troubles;
       break;
     }

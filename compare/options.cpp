@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 
 #include "compare/dialogue_list.hpp"
 #include "compare/standard_input.hpp"

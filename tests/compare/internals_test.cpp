@@ -12,8 +12,8 @@
 
 #include "compare/dialogue_list.hpp"
 #include "compare/file_set.hpp"
-#include "compare/session.hpp"
 #include "compare/output_record.hpp"
+#include "compare/session.hpp"
 #include "engine/judge/run_in_memory.hpp"
 #include "engine/report/report.hpp"
 #include "engine/report/shown_text.hpp"
@@ -148,7 +148,9 @@ TEST(Wrapped_Line, AtEightyColumnsWithAHangingIndentAWholePieceWideningItsOwnLin
       {{{false, "redundant:"}, {true, name_77}, {true, "c"}}, 4, "redundant:\n    " + name_77 + "\n    c\n"},
       // Columns, not bytes: each wide character takes two.
       {{{false, std::string(74, 'a')}, {true, wide}, {true, "z"}}, 2, std::string(74, 'a') + " " + wide + "\n  z\n"},
-      {{{true, "    1011 ends:"}, {true, "0100 End_Error, exit status 1;"}, {true, "1011 Check_Error at line 70, exit status 1"}},
+      {{{true, "    1011 ends:"},
+        {true, "0100 End_Error, exit status 1;"},
+        {true, "1011 Check_Error at line 70, exit status 1"}},
        15,
        "    1011 ends: 0100 End_Error, exit status 1;\n               1011 Check_Error at line 70, exit status 1\n"},
   };
@@ -204,7 +206,7 @@ TEST(Shown_For_Terminal, CharactersThatReorderOrHideTextEscapedTheRestAsShown) {
       {"\u200b\u200d\u2060", R"(\xe2\x80\x8b\xe2\x80\x8d\xe2\x81\xa0)"},
       // Their neighbours are ordinary characters.
       {"\u2010\u2027\u202f\u2061\u206a\ufefe", "\u2010\u2027\u202f\u2061\u206a\ufefe"},
-      {"caf\xc3\xa9 \xff\\", "caf\xc3\xa9 " R"(\xff\\)"},
+      {"caf\xc3\xa9 \xff\\", "caf\xc3\xa9 \\xff\\\\"},
   };
   for (const auto& [bytes, shown] : cases) {
     EXPECT_EQ(engine::Shown_For_Terminal(bytes), shown) << bytes;
