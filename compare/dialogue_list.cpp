@@ -10,6 +10,7 @@
 #include <cstring>
 #include <queue>
 
+#include "compare/file_set.hpp"
 #include "compare/wait_ready.hpp"
 #include "compare/write_all.hpp"
 
@@ -159,7 +160,10 @@ void Dialogue_List::Read_Streams() {
 }
 
 // Lists the regular files of a folder in name order, Batch_Size names at a
-// time: each batch is the smallest names after the last one taken.
+// time: each batch is the smallest names after the last one taken. A file is
+// taken once, by its device and inode: one renamed while the folder is
+// walked comes again in a later batch under its new name, and a link to one
+// taken already names the same dialogue.
 void Dialogue_List::Walk_Folder(Operand& o, int operand, const std::function<bool(const Dialogue_Item&)>& visit) {
   const std::string& folder = o.Name;
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -171,6 +175,7 @@ void Dialogue_List::Walk_Folder(Operand& o, int operand, const std::function<boo
     return;
   }
   o.Walked = Identify(fd, o.Folder);
+  File_Set taken(o.Folder.Device);
   std::string prefix = folder;
   if (prefix.back() != '/') prefix += '/';
   std::string after;
@@ -204,8 +209,13 @@ void Dialogue_List::Walk_Folder(Operand& o, int operand, const std::function<boo
       struct stat st {};
       if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) != 0) {
         item = Trouble_Item(Trouble_Text(item.Path, errno));
-      } else if (!S_ISREG(st.st_mode)) {
-        continue;  // subfolders, devices and pipes are not dialogues of a folder
+      } else if (!S_ISREG(st.st_mode) || !taken.Add(st.st_dev, st.st_ino)) {
+        // Subfolders, devices and pipes are not dialogues of a folder, and
+        // a file taken already under another name is not taken again.
+        continue;
+      } else {
+        item.Device = st.st_dev;
+        item.Inode = st.st_ino;
       }
       if (!visit(item)) {
         going = false;

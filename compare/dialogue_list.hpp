@@ -5,6 +5,8 @@
 // entries to the workers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +35,10 @@ struct Dialogue_Item {
   bool Watched = false;  // Open: a file of the user's, which may change
   std::string Message;   // Trouble: what went wrong, naming the path
   int Operand = -1;      // the command-line operand it comes from
+  // File from a folder: the device and inode it had when listed (Inode 0:
+  // not listed). A file under that name that is another by then is trouble.
+  dev_t Device = 0;
+  ino_t Inode = 0;
 };
 
 class Dialogue_List {

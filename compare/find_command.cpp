@@ -17,6 +17,7 @@
 #include "compare/workers.hpp"
 #include "compare/write_all.hpp"
 #include "engine/report/shown_text.hpp"
+#include "engine/report/wrapped_line.hpp"
 #include "engine/search/dialogue_search.hpp"
 
 namespace compare {
@@ -92,22 +93,53 @@ std::string Write_Found(const std::string& dir, const std::string& text, int& nu
   return "";
 }
 
-// The folder to write into, made when it is not there.
+// Whether a file can be written into dir: one is made, written, synced and
+// removed, with the signals that stop the tool held meanwhile, so that none
+// is left behind. false with errno set when not.
+bool Can_Write_In(const std::string& dir) {
+  Stops_Held held;
+  std::string probe = dir + "/.found-XXXXXX";
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  // A byte, so that a full disk shows: a file without one takes no block.
+  const bool written = Write_All(fd, "\n") && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  errno = error;
+  return written;
+}
+
+// Where a symbolic link leads, as shown.
+std::string Link_Target(const std::string& path) {
+  std::string target(4096, '\0');
+  const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+  target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return engine::Shown_For_Terminal(target);
+}
+
+// The folder to write into, made when it is not there, and proved writable
+// before anything is searched: a search that could not write what it found
+// would be lost.
 bool Ready_Folder(const std::string& dir) {
+  auto refuse = [&dir](const std::string& why) {
+    Say(Trouble_Line("--find: " + engine::Shown_For_Terminal(dir) + ": " + why));
+    return false;
+  };
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) {
-    if (errno != ENOENT || ::mkdir(dir.c_str(), 0777) != 0) {
-      Say(Trouble_Line("--find: " + engine::Shown(dir) + ": " + std::strerror(errno)));
-      return false;
+    const int error = errno;
+    struct stat link {};
+    if (error == ENOENT && ::lstat(dir.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      return refuse("a symbolic link to '" + Link_Target(dir) + "', which is missing");
     }
+    if (error != ENOENT) return refuse(std::strerror(error));
+    if (::mkdir(dir.c_str(), 0777) != 0) return refuse(std::strerror(errno));
   } else if (!S_ISDIR(st.st_mode)) {
-    Say(Trouble_Line("--find: " + engine::Shown(dir) + ": " + std::strerror(ENOTDIR)));
-    return false;
+    return refuse(std::strerror(ENOTDIR));
   }
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    Say(Trouble_Line("--find: " + engine::Shown(dir) + ": " + std::strerror(errno)));
-    return false;
-  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return refuse(std::strerror(errno));
+  if (!Can_Write_In(dir)) return refuse(std::string("cannot write: ") + std::strerror(errno));
   return true;
 }
 
@@ -167,7 +199,8 @@ int Run_Find(Options& o, const Report_Command& report) {
   for (const engine::Found_Dialogue& d : found.Dialogues) {
     std::string path = Write_Found(o.Find_Dir, d.Text, number);
     if (path.empty()) {
-      Say(Trouble_Line("--find: " + engine::Shown(o.Find_Dir) + ": cannot write: " + std::strerror(errno)));
+      Say(Trouble_Line("--find: " + engine::Shown_For_Terminal(o.Find_Dir) +
+                       ": cannot write: " + std::strerror(errno)));
       ++troubles;
       break;
     }
@@ -209,6 +242,12 @@ int Run_Find(Options& o, const Report_Command& report) {
       line += "; " + std::to_string(paths.size()) + (paths.size() == 1 ? " dialogue" : " dialogues") + " written";
     }
     line += '\n';
+  }
+  if (o.Report.Form == engine::Format::Text) {
+    // The last line of a text report, wrapped as its other lines are.
+    std::string wrapped;
+    engine::Wrapped_Line().Words(std::string_view(line).substr(0, line.size() - 1)).Append_To(wrapped);
+    line = std::move(wrapped);
   }
   if (o.Report.Form == engine::Format::Text || o.Report.Form == engine::Format::Json) {
     if (!Write_Record(line) || !Flush_Records()) {

@@ -59,7 +59,9 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, engine
   using namespace compare;
   Options o = options;
   list.Read_Streams();
-  o.Report.Name_Width = std::clamp<std::size_t>(list.Widest_Name(&engine::Display_Width), 8, 48);
+  o.Report.Name_Width = std::clamp<std::size_t>(
+      list.Widest_Name([](std::string_view name) { return engine::Display_Width(engine::Shown_For_Terminal(name)); }),
+      8, 48);
 
   Html_Page page;
   if (o.Html) {
@@ -126,7 +128,7 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, engine
   }
   if (Write_Error() != 0) return Say_Cannot_Write();
   for (const std::string& line : list.Changed_Folders()) {
-    Say(Trouble_Line(engine::Shown(line)));
+    Say(Trouble_Line(engine::Shown_For_Terminal(line)));
     ++summary.Troubles;
   }
   record.clear();
@@ -161,7 +163,7 @@ int Run(int argc, char** argv) {
   using namespace compare;
   Options o = Parse_Options(argc, argv);
   if (!o.Usage_Error.empty()) {
-    Say(Trouble_Line(o.Usage_Error));
+    Say(Trouble_Line(engine::Shown_For_Terminal(o.Usage_Error)));
     return 2;
   }
   if (o.Help || o.Version) {

@@ -1,11 +1,13 @@
 #include "compare/options.hpp"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 
 #include "compare/dialogue_list.hpp"
+#include "compare/standard_input.hpp"
 #include "engine/report/shown_text.hpp"
 
 namespace compare {
@@ -94,24 +96,31 @@ constexpr Known_Option Known_Options[] = {
     {Id::Output_Dir, 0, "output-dir", Value::Required},
 };
 
+// Decimal digits alone, of a value up to 2^64 - 1.
 bool Parse_Count(std::string_view text, std::uint64_t& value) {
-  if (text.empty() || text.size() > 19 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
-  }
-  value = std::strtoull(std::string(text).c_str(), nullptr, 10);
-  return true;
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  return error == std::errc{} && end == text.data() + text.size();
 }
 
-bool Parse_Seconds(std::string_view text, double& value) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-  const std::string s(text);
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !(v > 0) || v > Longest_Budget) return false;
+// Decimal digits, perhaps with a fraction after a point: "60", "2.5".
+bool Is_Decimal(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view("0") : text.substr(point + 1);
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(whole) && digits(fraction);
+}
+
+// A budget: "" when text is one, else what is wrong with it.
+std::string Parse_Seconds(std::string_view text, double& value) {
+  if (!Is_Decimal(text)) return "is not a number of seconds in decimal digits (as 60 or 2.5)";
+  const double v = std::strtod(std::string(text).c_str(), nullptr);
+  if (!(v > 0) || v > Longest_Budget) return "is not a number of seconds above 0 and at most 86400";
   value = v;
-  return true;
+  return {};
 }
 
 // The number of the program with this code, or -1.
@@ -145,9 +154,19 @@ class Parser {
  public:
   explicit Parser(Options& o) : O_(o) {}
 
+  // Standard input can be named once, under any of its names: a stream is
+  // read once, and a second reading would judge an empty dialogue.
   void Operand(std::string_view text) {
-    if (text == "-" && Standard_Input_Named_) return Error("'-' (standard input) is named twice");
-    Standard_Input_Named_ = Standard_Input_Named_ || text == "-";
+    if (Names_Standard_Input(text)) {
+      if (Standard_Input_Named_) {
+        std::string line = "'";
+        line.append(text).append("' (standard input) is named twice");
+        if (Standard_Input_Name_ != text) line.append(", first as '").append(Standard_Input_Name_).append("'");
+        return Error(line);
+      }
+      Standard_Input_Named_ = true;
+      Standard_Input_Name_ = text;
+    }
     O_.Operands.push_back({false, std::string(text)});
   }
 
@@ -250,11 +269,13 @@ class Parser {
         if (value.empty()) Error(shown + ": needs a folder");
         break;
       case Id::Seed:
-        if (!Parse_Count(value, O_.Seed)) Error(shown + ": '" + std::string(value) + "' is not a whole number");
+        if (!Parse_Count(value, O_.Seed)) {
+          Error(shown + ": '" + std::string(value) + "' is not a whole number from 0 to 18446744073709551615");
+        }
         break;
       case Id::Budget:
-        if (!Parse_Seconds(value, O_.Budget)) {
-          Error(shown + ": '" + std::string(value) + "' is not a number of seconds above 0 and at most 86400");
+        if (std::string wrong = Parse_Seconds(value, O_.Budget); !wrong.empty()) {
+          Error(shown + ": '" + std::string(value) + "' " + wrong);
         }
         break;
       case Id::Version: O_.Version = true; break;
@@ -320,6 +341,7 @@ class Parser {
 
   Options& O_;
   bool Standard_Input_Named_ = false;
+  std::string Standard_Input_Name_;  // as first named
 };
 
 std::string Format_Name(const Options& o) {

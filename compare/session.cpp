@@ -26,7 +26,7 @@ char File_Bytes[Small_File + 1];
 
 void Fail(Message& m, std::string_view name, int error) {
   m.Trouble = true;
-  m.Err = Trouble_Line(engine::Shown(name) + ": " + std::strerror(error));
+  m.Err = Trouble_Line(engine::Shown_For_Terminal(name) + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool Session::Open(const Dialogue_Item& item, engine::Dialogue_Input& input, Mes
     case Dialogue_Item::Kind::Text: input.Bytes = item.Text; return true;
     case Dialogue_Item::Kind::Trouble:
       m.Trouble = true;
-      m.Err = Trouble_Line(engine::Shown(item.Message));
+      m.Err = Trouble_Line(engine::Shown_For_Terminal(item.Message));
       return false;
     case Dialogue_Item::Kind::Open:
       input.Fd = item.Fd;
@@ -75,6 +75,13 @@ bool Session::Open(const Dialogue_Item& item, engine::Dialogue_Input& input, Mes
   struct stat st {};
   if (::fstat(Open_Fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Fail(m, item.Name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return false;
+  }
+  if (item.Inode != 0 && (st.st_dev != item.Device || st.st_ino != item.Inode)) {
+    // Another file took the name since the folder was listed: it is judged
+    // under its own name, if at all.
+    m.Trouble = true;
+    m.Err = Trouble_Line(engine::Shown_For_Terminal(item.Name) + ": the file changed while it was judged");
     return false;
   }
   std::size_t got = 0;
@@ -111,7 +118,7 @@ bool Session::Unchanged(const Dialogue_Item& item, Message& m) {
   File_Identity after;
   if (!Watched_ || (Identify(Watched_Fd_, after) && after == Before_)) return true;
   m.Trouble = true;
-  m.Err = Trouble_Line(engine::Shown(item.Name) + ": the file changed while it was judged");
+  m.Err = Trouble_Line(engine::Shown_For_Terminal(item.Name) + ": the file changed while it was judged");
   return false;
 }
 
@@ -162,7 +169,7 @@ void Session::Process(const Dialogue_Item& item, Message& m) { Judge_Dialogue(it
 void Session::Show(const Dialogue_Item& item, std::uint32_t programs, Message& m) {
   Judge_Dialogue(item, m,
                  [&](const engine::Dialogue_Input& input) {
-                   Write_Bytes("==> " + engine::Shown(item.Name) + " <==\n");
+                   Write_Bytes("==> " + engine::Shown_For_Terminal(item.Name) + " <==\n");
                    for (int k = 0; k < engine::Program_Count; ++k) {
                      if (((programs >> k) & 1U) == 0) continue;
                      std::string head = "--- ";

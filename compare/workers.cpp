@@ -30,6 +30,8 @@ struct Order_Head {
   std::uint32_t Kind;
   std::int32_t Operand;
   std::uint32_t Path_Size;
+  std::uint64_t Device;  // a file of a folder as listed
+  std::uint64_t Inode;
 };
 
 struct Message_Head {
@@ -46,7 +48,8 @@ struct Message_Head {
 
 std::string Order_Of(const Dialogue_Item& item) {
   Order_Head h{static_cast<std::uint32_t>(item.What), item.Operand,
-               static_cast<std::uint32_t>(item.What == Dialogue_Item::Kind::File ? item.Path.size() : 0)};
+               static_cast<std::uint32_t>(item.What == Dialogue_Item::Kind::File ? item.Path.size() : 0),
+               static_cast<std::uint64_t>(item.Device), static_cast<std::uint64_t>(item.Inode)};
   std::string order(reinterpret_cast<const char*>(&h), sizeof h);
   if (item.What == Dialogue_Item::Kind::File) order += item.Path;
   return order;
@@ -121,6 +124,8 @@ Dialogue_Item Item_Of(const Dialogue_List& list, const Order_Head& h, std::strin
   item.Operand = h.Operand;
   item.Path = std::move(path);
   item.Name = item.Path;
+  item.Device = static_cast<dev_t>(h.Device);
+  item.Inode = static_cast<ino_t>(h.Inode);
   return item;
 }
 

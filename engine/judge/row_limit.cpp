@@ -11,32 +11,31 @@ void Row_Limit::Restart() {
   In_Table_ = false;
   Cut_ = false;
   Line_Length_ = 0;
-  Line_Is_Rule_ = true;
+  Line_Matches_ = true;
 }
 
 std::size_t Row_Limit::Allowed(std::string_view bytes) {
   if (Max_Rows_ == 0 && In_Table_) return bytes.size();
-  const std::string_view rule = Column_Rule();
   std::size_t pos = 0;
-  while (!In_Table_) {
-    const char* end = static_cast<const char*>(std::memchr(bytes.data() + pos, '\n', bytes.size() - pos));
-    std::size_t stop = end == nullptr ? bytes.size() : static_cast<std::size_t>(end - bytes.data());
-    std::string_view piece = bytes.substr(pos, stop - pos);
-    Line_Is_Rule_ =
-        Line_Is_Rule_ && Line_Length_ + piece.size() <= rule.size() && rule.substr(Line_Length_, piece.size()) == piece;
-    Line_Length_ += piece.size();
-    if (end == nullptr) return bytes.size();
-    In_Table_ = Line_Is_Rule_ && Line_Length_ == rule.size();
-    Line_Length_ = 0;
-    Line_Is_Rule_ = true;
-    pos = stop + 1;
-  }
-  if (Max_Rows_ == 0) return bytes.size();
   while (pos < bytes.size()) {
+    // Before the table, each line is held against the column rule; in it,
+    // against the closing line, which is no row.
+    const std::string_view wanted = In_Table_ ? Closing_Line() : Column_Rule();
     const char* end = static_cast<const char*>(std::memchr(bytes.data() + pos, '\n', bytes.size() - pos));
+    const std::size_t stop = end == nullptr ? bytes.size() : static_cast<std::size_t>(end - bytes.data());
+    const std::string_view piece = bytes.substr(pos, stop - pos);
+    Line_Matches_ = Line_Matches_ && Line_Length_ + piece.size() <= wanted.size() &&
+                    wanted.substr(Line_Length_, piece.size()) == piece;
+    Line_Length_ += piece.size();
     if (end == nullptr) break;
-    pos = static_cast<std::size_t>(end - bytes.data()) + 1;
-    if (++Rows_ > Max_Rows_) {
+    const bool matched = Line_Matches_ && Line_Length_ == wanted.size();
+    Line_Length_ = 0;
+    Line_Matches_ = true;
+    pos = stop + 1;
+    if (!In_Table_) {
+      In_Table_ = matched;
+      if (In_Table_ && Max_Rows_ == 0) break;
+    } else if (!matched && ++Rows_ > Max_Rows_) {
       Cut_ = true;
       return pos;
     }

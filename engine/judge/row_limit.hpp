@@ -1,4 +1,5 @@
-// The row limit of a run: the rows are the lines after the column rule.
+// The row limit of a run: the rows are the lines after the column rule, but
+// the closing line.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,9 @@
 namespace engine {
 
 // Cuts a run once it writes more rows than the limit (0: no limit): the rows
-// are the lines after the column rule, and the run stops right after the
-// first row beyond the limit.
+// are the lines after the column rule, the closing line after the table
+// aside, and the run stops right after the first row beyond the limit. A
+// table of exactly as many rows as the limit is whole.
 class Row_Limit {
  public:
   explicit Row_Limit(std::uint64_t max_rows = 0) : Max_Rows_(max_rows) {}
@@ -26,8 +28,10 @@ class Row_Limit {
   std::uint64_t Rows_ = 0;
   bool In_Table_ = false;
   bool Cut_ = false;
-  std::size_t Line_Length_ = 0;  // of the unfinished line before the table
-  bool Line_Is_Rule_ = true;     // so far
+  // The unfinished line: its length, and whether it is so far the line
+  // looked for (the column rule before the table, the closing line in it).
+  std::size_t Line_Length_ = 0;
+  bool Line_Matches_ = true;
 };
 
 }  // namespace engine

@@ -52,6 +52,8 @@ std::string_view Program_Code(int program) { return Program_Name(program).substr
 
 std::string_view Column_Rule() { return taxtable::Message_Catalogue::Column_Rule; }
 
+std::string_view Closing_Line() { return taxtable::Message_Catalogue::Closing_Line; }
+
 std::string_view Ending_Name(Ending e) {
   switch (e) {
     case Ending::Complete: return "complete";

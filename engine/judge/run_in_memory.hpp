@@ -18,6 +18,8 @@ std::string_view Program_Code(int program);  // "0100"
 
 // The line written just before the first row of every table.
 std::string_view Column_Rule();
+// The line written after the last row of a table: no row itself.
+std::string_view Closing_Line();
 
 // How a run ended. Cut: the watcher stopped it.
 enum class Ending { Complete, Data_Error, End_Error, Input_Error, Check_Error, Output_Error, Cut };

@@ -1,9 +1,11 @@
 #include "engine/report/analysis_report.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 
 #include "engine/report/shown_text.hpp"
+#include "engine/report/wrapped_line.hpp"
 
 namespace engine {
 
@@ -13,7 +15,7 @@ namespace {
 constexpr std::size_t Listed_Names = 8;
 
 std::string Dialogue_Name(const Suite_Analysis& a, std::uint64_t d) {
-  if (auto name = a.Name(d)) return Shown(*name);
+  if (auto name = a.Name(d)) return Shown_For_Terminal(*name);
   std::string number(1, '#');
   return number.append(std::to_string(d));
 }
@@ -28,14 +30,11 @@ std::string Code_List(Program_Set set, std::string_view between) {
   return out;
 }
 
-std::string Name_List(const Suite_Analysis& a, const std::vector<std::uint64_t>& dialogues) {
-  std::string out;
-  for (std::size_t i = 0; i < dialogues.size() && i < Listed_Names; ++i) {
-    if (i > 0) out += ", ";
-    out += Dialogue_Name(a, dialogues[i]);
-  }
-  if (dialogues.size() > Listed_Names) out += " and " + std::to_string(dialogues.size() - Listed_Names) + " more";
-  return out;
+// Names, each whole, joined by commas; past Listed_Names, a count.
+void Name_List(Wrapped_Line& line, const Suite_Analysis& a, const std::vector<std::uint64_t>& dialogues) {
+  const std::size_t listed = std::min(dialogues.size(), Listed_Names);
+  for (std::size_t i = 0; i < listed; ++i) line.Whole(Dialogue_Name(a, dialogues[i]) + (i + 1 < listed ? "," : ""));
+  if (dialogues.size() > Listed_Names) line.Words("and " + std::to_string(dialogues.size() - Listed_Names) + " more");
 }
 
 // A count in at most four characters: 12, 1!, 345k, 12M.
@@ -46,13 +45,17 @@ std::string Count_Cell(std::uint64_t n) {
   return std::to_string(std::min<std::uint64_t>(n / 1'000'000, 999)) + "M";
 }
 
-void Set_Lists(std::string& out, const std::vector<Program_Set>& sets, std::string_view none) {
-  if (sets.empty()) out += none;
+// Sets of codes apart by bars, each whole when a line has room for it.
+void Set_Lists(Wrapped_Line& line, const std::vector<Program_Set>& sets, std::string_view none) {
+  if (sets.empty()) line.Words(none);
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (i > 0) out += " | ";
-    out += Code_List(sets[i], " ");
+    const std::string set = Code_List(sets[i], " ") + (i + 1 < sets.size() ? " |" : "");
+    if (set.size() <= line.Room()) {
+      line.Whole(set);
+    } else {
+      line.Words(set);
+    }
   }
-  out += '\n';
 }
 
 void Json_Sets(std::string& out, const std::vector<Program_Set>& sets) {
@@ -125,21 +128,27 @@ void Analysis_Text(const Report_Options& o, const Suite_Analysis& a, std::string
     out += *line;
     out += '\n';
   }
-  out += "redundant: ";
+  // Each line wrapped at 80 columns, a name never broken.
+  Wrapped_Line redundant;
+  redundant.Words("redundant:");
   if (r.Redundant.empty()) {
-    out += "none\n";
+    redundant.Words("none");
   } else {
-    out += std::to_string(r.Redundant.size()) + " of " + std::to_string(r.Dialogues) + ": " +
-           Name_List(a, r.Redundant) + "\n";
+    redundant.Words(std::to_string(r.Redundant.size()) + " of " + std::to_string(r.Dialogues) + ":");
+    Name_List(redundant, a, r.Redundant);
   }
-  out += "minimum: " + std::to_string(r.Minimum.size()) + " of " + std::to_string(r.Dialogues) +
-         " tell apart the same variants";
-  if (!r.Minimum.empty()) out += ": " + Name_List(a, r.Minimum);
-  out += '\n';
-  out += "told apart by the same dialogues: ";
-  Set_Lists(out, r.Groups, "no two variants");
-  out += "never given different results: ";
-  Set_Lists(out, r.Never_Separated, "no two programs");
+  redundant.Append_To(out);
+  Wrapped_Line minimum;
+  minimum.Words("minimum: " + std::to_string(r.Minimum.size()) + " of " + std::to_string(r.Dialogues) +
+                " tell apart the same variants" + (r.Minimum.empty() ? "" : ":"));
+  Name_List(minimum, a, r.Minimum);
+  minimum.Append_To(out);
+  Wrapped_Line groups;
+  Set_Lists(groups.Words("told apart by the same dialogues:"), r.Groups, "no two variants");
+  groups.Append_To(out);
+  Wrapped_Line never;
+  Set_Lists(never.Words("never given different results:"), r.Never_Separated, "no two programs");
+  never.Append_To(out);
 }
 
 void Analysis_Json(const Suite_Analysis& a, std::string& out) {

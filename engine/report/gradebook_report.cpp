@@ -6,12 +6,12 @@
 
 #include "engine/judge/program_table.hpp"
 #include "engine/report/shown_text.hpp"
+#include "engine/report/wrapped_line.hpp"
 
 namespace engine {
 
 namespace {
 
-constexpr std::size_t Line_Width = 80;
 // Lines under a row, and the lines that go on a list.
 constexpr std::string_view Under_Row = "    ";
 constexpr std::string_view Going_On = "        ";
@@ -22,46 +22,35 @@ std::string Right(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// A list on lines of at most Line_Width columns: the first begins with
-// head, the others with Going_On; items are joined by between, which ends
-// a line but for its last space. An item too long for any line stands alone
-// on its own.
+// A list on lines of at most 80 columns: the first begins with head, the
+// others with Going_On; items are joined by between, which ends a line but
+// for its last space. A name is never broken: one too long for any line
+// widens its own.
 void Wrapped(std::string& out, std::string_view head, const std::vector<std::string>& items,
              std::string_view between = ", ") {
-  std::string line(head);
-  std::size_t width = Display_Width(line);
-  bool empty = true;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::size_t item = Display_Width(items[i]);
-    const std::size_t joint = i + 1 < items.size() ? between.size() : 0;
-    if (!empty && width + item + joint > Line_Width) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      out += line;
-      out += '\n';
-      line = Going_On;
-      width = Going_On.size();
-    }
-    line += items[i];
-    width += item;
-    if (i + 1 < items.size()) {
-      line += between;
-      width += between.size();
-    }
-    empty = false;
-  }
-  out += line;
-  out += '\n';
+  std::string_view joint = between;
+  while (!joint.empty() && joint.back() == ' ') joint.remove_suffix(1);
+  std::string_view first = head;
+  while (!first.empty() && first.back() == ' ') first.remove_suffix(1);
+  Wrapped_Line line(Going_On.size());
+  if (!first.empty()) line.Whole(first);
+  for (std::size_t i = 0; i < items.size(); ++i) line.Whole(i + 1 < items.size() ? items[i] + std::string(joint) : items[i]);
+  line.Append_To(out);
 }
 
-std::vector<std::string> Shown_All(const std::vector<std::string>& names) {
+// How a name is shown: in the text for a terminal, with the characters
+// that reorder or hide text escaped; in CSV and JSON as it is.
+using Show = std::string (*)(std::string_view);
+
+std::vector<std::string> Shown_All(const std::vector<std::string>& names, Show show = Shown) {
   std::vector<std::string> shown;
   shown.reserve(names.size());
-  for (const std::string& n : names) shown.push_back(Shown(n));
+  for (const std::string& n : names) shown.push_back(show(n));
   return shown;
 }
 
-std::vector<std::string> Shown_Count(const Name_Count& c) {
-  std::vector<std::string> shown = Shown_All(c.First);
+std::vector<std::string> Shown_Count(const Name_Count& c, Show show = Shown) {
+  std::vector<std::string> shown = Shown_All(c.First, show);
   if (c.Count > c.First.size()) shown.push_back("and " + std::to_string(c.Count - c.First.size()) + " more");
   return shown;
 }
@@ -117,7 +106,7 @@ std::vector<std::string> Student_Names(const Class_Overlap& overlap, const std::
                                        std::size_t from, std::size_t listed) {
   std::vector<std::string> names;
   for (std::size_t i = from; i < students.size() && names.size() < listed; ++i) {
-    names.push_back(Shown(overlap.Student(students[i])));
+    names.push_back(Shown_For_Terminal(overlap.Student(students[i])));
   }
   const std::size_t shown = names.size() + from;
   if (students.size() > shown) names.push_back("and " + std::to_string(students.size() - shown) + " more");
@@ -125,7 +114,8 @@ std::vector<std::string> Student_Names(const Class_Overlap& overlap, const std::
 }
 
 std::string Shared_Name(const Class_Overlap& overlap, const Shared_Dialogue& s) {
-  return Shown(overlap.Student(s.First_Student)) + "/" + (s.Name.empty() ? std::string("?") : Shown(s.Name));
+  return Shown_For_Terminal(overlap.Student(s.First_Student)) + "/" +
+         (s.Name.empty() ? std::string("?") : Shown_For_Terminal(s.Name));
 }
 
 void Text_Summary(const Class_Tally& t, const Class_Overlap& overlap, std::string& out) {
@@ -192,7 +182,7 @@ void Text_Summary(const Class_Tally& t, const Class_Overlap& overlap, std::strin
     for (std::size_t i = 0; i < r.Similar.size() && i < Listed_Lines; ++i) {
       const Similar_Suites& p = r.Similar[i];
       Wrapped(out, Under_Row,
-              {Shown(overlap.Student(p.First)) + " and", Shown(overlap.Student(p.Second)) + ":",
+              {Shown_For_Terminal(overlap.Student(p.First)) + " and", Shown_For_Terminal(overlap.Student(p.Second)) + ":",
                std::to_string(p.Common) + " of " + std::to_string(p.Either) + " in common"},
               " ");
     }
@@ -262,7 +252,7 @@ void Json_Summary(const Class_Tally& t, const Class_Overlap& overlap, std::strin
 }
 
 void Text_Row(const Report_Options& o, const Student_Grade& g, std::string& out) {
-  const std::string name = Shown(g.Notes.Name);
+  const std::string name = Shown_For_Terminal(g.Notes.Name);
   out += name;
   const std::size_t width = Display_Width(name);
   if (width < o.Name_Width) out.append(o.Name_Width - width, ' ');
@@ -274,16 +264,16 @@ void Text_Row(const Report_Options& o, const Student_Grade& g, std::string& out)
   out += '\n';
   const std::string under(Under_Row);
   if (g.Score < Program_Count - 1) Wrapped(out, under + "not told apart: ", Codes_Of(g.Told_Apart, false), " ");
-  if (!g.Minimum.empty()) Wrapped(out, under + "minimum: ", Shown_All(g.Minimum));
-  if (g.Redundant.Count > 0) Wrapped(out, under + "redundant: ", Shown_Count(g.Redundant));
+  if (!g.Minimum.empty()) Wrapped(out, under + "minimum: ", Shown_All(g.Minimum, Shown_For_Terminal));
+  if (g.Redundant.Count > 0) Wrapped(out, under + "redundant: ", Shown_Count(g.Redundant, Shown_For_Terminal));
   if (g.Notes.Reference_Stopped.Count > 0) {
-    Wrapped(out, under + "reference stopped before its table: ", Shown_Count(g.Notes.Reference_Stopped));
+    Wrapped(out, under + "reference stopped before its table: ", Shown_Count(g.Notes.Reference_Stopped, Shown_For_Terminal));
   }
-  for (const std::string& t : g.Notes.Troubles.First) Wrapped(out, under + "trouble: ", {Shown(t)});
+  for (const std::string& t : g.Notes.Troubles.First) Wrapped(out, under + "trouble: ", {Shown_For_Terminal(t)});
   if (g.Notes.Troubles.Count > g.Notes.Troubles.First.size()) {
     out += under + "trouble: and " + std::to_string(g.Notes.Troubles.Count - g.Notes.Troubles.First.size()) + " more\n";
   }
-  for (const Student_Warning& w : g.Notes.Warnings) Wrapped(out, under + "warning: ", {Warning_Text(w)});
+  for (const Student_Warning& w : g.Notes.Warnings) Wrapped(out, under + "warning: ", {Warning_Text(w, Shown_For_Terminal)});
   if (g.Notes.Warning_Count > g.Notes.Warnings.size()) {
     out += under + "warning: and " + std::to_string(g.Notes.Warning_Count - g.Notes.Warnings.size()) + " more\n";
   }
@@ -368,9 +358,9 @@ void Json_Row(const Student_Grade& g, std::string& out) {
 
 std::size_t Gradebook_Name_Width(std::size_t widest) { return std::clamp<std::size_t>(widest, 7, 24); }
 
-std::string Warning_Text(const Student_Warning& w) {
-  const std::string name = Shown(w.Name) + ": ";
-  const std::string detail = Shown(w.Detail);
+std::string Warning_Text(const Student_Warning& w, std::string (*show)(std::string_view)) {
+  const std::string name = show(w.Name) + ": ";
+  const std::string detail = show(w.Detail);
   switch (w.Kind) {
     case Warning_Kind::No_Dialogues: return "no dialogues";
     case Warning_Kind::Hidden: return name + "its name begins with a dot; left out";

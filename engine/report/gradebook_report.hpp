@@ -12,6 +12,7 @@
 #include "engine/analysis/class_overlap.hpp"
 #include "engine/analysis/gradebook.hpp"
 #include "engine/report/report.hpp"
+#include "engine/report/shown_text.hpp"
 
 namespace engine {
 
@@ -38,7 +39,8 @@ std::string Variant_Text(const Student_Grade& g, int program);
 std::string Suite_Text(const Student_Grade& g);
 
 // A warning in words: "refused: a link outside the student's folder, to
-// ../strong/refused".
-std::string Warning_Text(const Student_Warning& w);
+// ../strong/refused"; its names shown by show (Shown, or Shown_For_Terminal
+// in a text for a terminal).
+std::string Warning_Text(const Student_Warning& w, std::string (*show)(std::string_view) = Shown);
 
 }  // namespace engine

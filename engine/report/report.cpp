@@ -3,6 +3,7 @@
 #include "engine/report/analysis_report.hpp"
 #include "engine/report/mutation_report.hpp"
 #include "engine/report/shown_text.hpp"
+#include "engine/report/wrapped_line.hpp"
 
 namespace engine {
 
@@ -71,8 +72,14 @@ void Text_Explain(const Report_Options& o, const Judgement& j, int k, std::strin
     }
   }
   if (v.Ending_Differs || v.Run.Cut() != j.Reference.Cut()) {
-    out += indent + "ends: " + reference + " " + Run_Ending_Text(j.Reference.End, o.Max_Rows) + "; " + code + " " +
-           Run_Ending_Text(v.Run.End, o.Max_Rows) + "\n";
+    // Each side's ending stays whole; a second line puts the variant's under
+    // the reference's.
+    const std::string head = indent + "ends:";
+    Wrapped_Line(head.size() + 1)
+        .Whole(head)
+        .Whole(reference + " " + Run_Ending_Text(j.Reference.End, o.Max_Rows) + ";")
+        .Whole(code + " " + Run_Ending_Text(v.Run.End, o.Max_Rows))
+        .Append_To(out);
   }
   if (v.Place_Differs) {
     out += indent + "Check_Error: " + reference + " at line " + std::to_string(j.Reference.End.Place) + "; " + code +
@@ -90,7 +97,7 @@ std::string Reference_Note(const Report_Options& o, const Judgement& j) {
 }
 
 void Text_Dialogue(const Report_Options& o, std::string_view name, const Judgement& j, std::string& out) {
-  const std::string shown = Shown(name);
+  const std::string shown = Shown_For_Terminal(name);
   out += shown;
   // A wider name makes its line longer: a dialogue stays one line.
   const std::size_t width = Display_Width(shown);
@@ -293,12 +300,17 @@ void Report_Summary(const Report_Options& o, const Summary& s, std::string& out,
     case Format::Text:
       if (analysis != nullptr) Analysis_Text(o, *analysis, out);
       if (s.Reference_Failed_Early > 0) {
-        out += "warning: the reference stopped before its table in " + std::to_string(s.Reference_Failed_Early) +
-               (s.Reference_Failed_Early == 1 ? " dialogue" : " dialogues") + "; only its dialogue is compared there\n";
+        Wrapped_Line()
+            .Words("warning: the reference stopped before its table in " + std::to_string(s.Reference_Failed_Early) +
+                   (s.Reference_Failed_Early == 1 ? " dialogue" : " dialogues") +
+                   "; only its dialogue is compared there")
+            .Append_To(out);
       }
-      out += "told apart: " + std::to_string(told) + " of " + std::to_string(Program_Count - 1);
-      if (told < Program_Count - 1) Codes(out, bits, false, "; not told apart: ", " ", "");
-      out += '\n';
+      {
+        std::string line = "told apart: " + std::to_string(told) + " of " + std::to_string(Program_Count - 1);
+        if (told < Program_Count - 1) Codes(line, bits, false, "; not told apart: ", " ", "");
+        Wrapped_Line().Words(line).Append_To(out);
+      }
       break;
     case Format::Csv:
       if (analysis != nullptr && o.Analyse) Analysis_Csv(*analysis, out);

@@ -22,6 +22,22 @@ std::size_t Utf8_Length(std::string_view s, std::size_t i) {
   return n;
 }
 
+// The code point of a valid UTF-8 sequence of n bytes.
+char32_t Code_Point(std::string_view s, std::size_t i, std::size_t n) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  char32_t u = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+  for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return u;
+}
+
+// The characters that reorder or hide the text around them on a terminal.
+bool Reorders_Or_Hides(char32_t u) {
+  return u == 0x061C || (u >= 0x200B && u <= 0x200F) || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
+         u == 0x2060 || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
+}
+
+enum class Form { Data, Lines, Terminal };
+
 }  // namespace
 
 std::size_t Display_Width(std::string_view shown) {
@@ -44,33 +60,42 @@ std::size_t Display_Width(std::string_view shown) {
   return width;
 }
 
-std::string Shown(std::string_view bytes, bool keep_lines) {
+std::string Shown(std::string_view bytes, Form form) {
   std::string out;
   out.reserve(bytes.size());
+  auto escape = [&out](unsigned char c) {
+    char esc[5];
+    std::snprintf(esc, sizeof esc, "\\x%02x", c);
+    out += esc;
+  };
   for (std::size_t i = 0; i < bytes.size();) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if ((c >= 0x20 && c < 0x7F && c != '\\') || (keep_lines && (c == '\n' || c == '\t'))) {
+    if ((c >= 0x20 && c < 0x7F && c != '\\') || (form == Form::Lines && (c == '\n' || c == '\t'))) {
       out += static_cast<char>(c);
       ++i;
     } else if (c == '\\') {
       out += "\\\\";
       ++i;
     } else if (std::size_t n = c >= 0x80 ? Utf8_Length(bytes, i) : 0; n > 0) {
-      out.append(bytes.substr(i, n));
+      if (form == Form::Terminal && Reorders_Or_Hides(Code_Point(bytes, i, n))) {
+        for (std::size_t k = 0; k < n; ++k) escape(static_cast<unsigned char>(bytes[i + k]));
+      } else {
+        out.append(bytes.substr(i, n));
+      }
       i += n;
     } else {
-      char esc[5];
-      std::snprintf(esc, sizeof esc, "\\x%02x", c);
-      out += esc;
+      escape(c);
       ++i;
     }
   }
   return out;
 }
 
-std::string Shown(std::string_view bytes) { return Shown(bytes, false); }
+std::string Shown(std::string_view bytes) { return Shown(bytes, Form::Data); }
 
-std::string Shown_Lines(std::string_view bytes) { return Shown(bytes, true); }
+std::string Shown_Lines(std::string_view bytes) { return Shown(bytes, Form::Lines); }
+
+std::string Shown_For_Terminal(std::string_view bytes) { return Shown(bytes, Form::Terminal); }
 
 std::string Unescape(std::string_view text) {
   std::string out;

@@ -16,6 +16,15 @@ std::string Shown(std::string_view bytes);
 // that can be edited and read back byte for byte.
 std::string Shown_Lines(std::string_view bytes);
 
+// Bytes as a terminal shows them in the text reports, trouble lines and
+// usage lines: as Shown, and the characters that would reorder or hide the
+// text around them escaped too, each of their bytes as \xHH: the bidi
+// controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069),
+// the line and paragraph separators (U+2028, U+2029), the zero-width
+// characters (U+200B to U+200D, U+2060) and the byte-order mark (U+FEFF).
+// CSV and JSON keep them, as Shown does.
+std::string Shown_For_Terminal(std::string_view bytes);
+
 // The columns a shown text takes in a terminal.
 std::size_t Display_Width(std::string_view shown);
 

@@ -124,7 +124,7 @@ Side_View View_Of(const Dialogue_Input& input, const Judgement& j, int program, 
 void Side_By_Side(std::string_view name, const Side_View& view, const Judgement& j, int program, std::uint64_t max_rows,
                   std::string& out) {
   const Verdict& v = j.Programs[program];
-  out += "==> " + Shown(name) + " <==\n";
+  out += "==> " + Shown_For_Terminal(name) + " <==\n";
   std::string left = std::string(Program_Code(Reference_Program())) + " (reference)";
   std::string right(Program_Code(program));
   if (view.Same_Output) {

@@ -17,10 +17,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tool_run import run  # noqa: E402
 
 BASIC = r"10\n12\n0.3\n20\n\n"
+BASIC_BYTES = b"10\n12\n0.3\n20\n\n"
 HEAD = ("dialogue  0000  0010  0101  0111  1001  1011  1101  1111\n"
         "             0001  0011  0110  1000  1010  1100  1110\n")
 BASIC_MARKS = ".  .  .  x  x  .  .  x  .  .  .  .  .  .  x"
-BASIC_SUMMARY = "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011 1100 1101 1110\n"
+# Lines past 80 columns wrap there, with a hanging indent.
+BASIC_SUMMARY = "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011\n    1100 1101 1110\n"
 EXAMPLES = "examples/dialogues"
 
 
@@ -47,9 +49,10 @@ CASES = [
         "apart by                             2     1!    5     1!    1!    1!    3     2",
         "                                        1!    5     1!    2     1!    3     1!",
         "redundant: 2 of 5: examples/dialogues/basic, examples/dialogues/last_price_row",
-        "minimum: 3 of 5 tell apart the same variants: examples/dialogues/refused, examples/dialogues/refused_each, "
-        "examples/dialogues/stride_too_small",
-        "told apart by the same dialogues: 0001 0111 1001 1110 | 0011 0101 | 0110 1010 1011 | 1000 1111",
+        "minimum: 3 of 5 tell apart the same variants: examples/dialogues/refused,",
+        "    examples/dialogues/refused_each, examples/dialogues/stride_too_small",
+        "told apart by the same dialogues: 0001 0111 1001 1110 | 0011 0101 |",
+        "    0110 1010 1011 | 1000 1111",
         "never given different results: 0111 1110",
         "told apart: 15 of 15"), []),
     ("analysis of one dialogue, asked for", ["--analyse", "-e", BASIC], b"", 1,
@@ -57,8 +60,10 @@ CASES = [
       r"redundant: none\nminimum: 1 of 1 tell apart the same variants: -e 1\n"], []),
     ("analysis: dialogues that all fail the same way", ["-e", "x", "-e", "y"], b"", 1,
      [r"\nredundant: 2 of 2: -e 1, -e 2\nminimum: 0 of 2 tell apart the same variants\n",
-      r"\nnever given different results: 0000 0001 0010 0011 0100 0101 0110 0111 1000 1001 1010 1011 1100 1101 "
-      r"1110 1111\n"], []),
+      r"\ntold apart by the same dialogues:\n    0000 0001 0010 0011 0101 0110 0111 1000 1001 1010 1011 1100 1101 "
+      r"1110 1111\nnever given different results: 0000 0001 0010 0011 0100 0101 0110 0111 1000 1001\n"
+      r"    1010 1011 1100 1101 1110 1111\nwarning: the reference stopped before its table in 2 dialogues; only its\n"
+      r"    dialogue is compared there\n"], []),
     ("analysis: csv", ["-f", "csv", "--analyse", EXAMPLES], b"", 0,
      [r"^record,program,other,dialogue,name,count\ntold_apart_by,0000,,,,2\n",
       r"\nonly_dialogue,0010,,4,examples/dialogues/refused_each,1\n",
@@ -77,7 +82,23 @@ CASES = [
     ("find: a huge budget", ["--find", "unused", "--budget", "1e30"], b"", 2, "", [r"--budget: '1e30'"]),
     ("find: a budget that is no number", ["--find", "unused", "--budget", "soon"], b"", 2, "", [r"--budget: 'soon'"]),
     ("find: a seed that is no number", ["--find", "unused", "--seed", "-3"], b"", 2, "",
-     [r"^quorvel-compare: --seed: '-3' is not a whole number$"]),
+     [r"^quorvel-compare: --seed: '-3' is not a whole number from 0 to 18446744073709551615$"]),
+    # --seed and --budget are decimal, over their whole range.
+    ("find: the largest seed", ["--find", EXAMPLES, "--seed", "18446744073709551615", "-f", "json", EXAMPLES], b"", 0,
+     [r'^\{"find":\{.*"seed":18446744073709551615,'], []),
+    ("find: a seed past the largest", ["--find", "unused", "--seed", "18446744073709551616"], b"", 2, "",
+     [r"^quorvel-compare: --seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615$"]),
+    ("find: a hexadecimal seed", ["--find", "unused", "--seed", "0x10"], b"", 2, "",
+     [r"^quorvel-compare: --seed: '0x10' is not a whole number from 0 to 18446744073709551615$"]),
+    ("find: a hexadecimal budget", ["--find", "unused", "--budget", "0x10"], b"", 2, "",
+     [r"^quorvel-compare: --budget: '0x10' is not a number of seconds in decimal digits \(as 60 or 2\.5\)$"]),
+    ("find: a hexadecimal budget with an exponent", ["--find", "unused", "--budget=0x1p-3"], b"", 2, "",
+     [r"^quorvel-compare: --budget: '0x1p-3' is not a number of seconds in decimal digits"]),
+    ("find: an infinite budget", ["--find", "unused", "--budget", "inf"], b"", 2, "", [r"--budget: 'inf' is not a"]),
+    ("find: a budget that is not a number", ["--find", "unused", "--budget", "nan"], b"", 2, "",
+     [r"--budget: 'nan' is not a"]),
+    ("find: a budget with a fraction", ["--find", EXAMPLES, "--budget", "2.5", EXAMPLES], b"", 0,
+     "find: the dialogues given tell apart every variant; nothing to search for\n", []),
     ("find: with --show", ["--find", "unused", "--show"], b"", 2, "", [r"^quorvel-compare: --show cannot go with --find$"]),
     ("find: nothing to search for", ["--find", EXAMPLES, EXAMPLES], b"", 0,
      "find: the dialogues given tell apart every variant; nothing to search for\n", []),
@@ -105,7 +126,28 @@ CASES = [
     ("bad row limit", ["--max-rows", "-5", "-e", BASIC], b"", 2, "", [r"--max-rows: '-5' is not a count of rows$"]),
     ("row limit without its value", ["-e", BASIC, "-m"], b"", 2, "", [r"^quorvel-compare: -m: needs a value$"]),
     ("bad jobs", ["-j", "0", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -j: '0' is not a number from 1 to 64$"]),
+    # What the user typed is shown with its control bytes escaped, as paths
+    # are: a usage line never sets a terminal's title nor clears its screen.
+    ("a control sequence in a value", ["--seed=\x1b]0;x\x07", "--find", "unused"], b"", 2, "",
+     [r"^quorvel-compare: --seed: '\\x1b\]0;x\\x07' is not a whole number"]),
+    ("a control sequence in an option's name", ["--\x1b[2Jx", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: --\\x1b\[2Jx: no such option$"]),
+    ("a control byte as a short option", ["-\x1b", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -\\x1b: no such option$"]),
+    ("a control sequence as a format", ["-f", "\x1b[31mred", "-e", BASIC], b"", 2, "",
+     [r"^quorvel-compare: -f: '\\x1b\[31mred' is not text, csv"]),
     ("standard input twice", ["-", "-"], b"1\n", 2, "", [r"^quorvel-compare: '-' \(standard input\) is named twice$"]),
+    # Standard input is known by what it is, not by its name: under another
+    # name it is refused as '-' twice is, before anything is compared.
+    ("standard input beside '-' under another name", ["-", "/dev/stdin"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '/dev/stdin' \(standard input\) is named twice, first as '-'$"]),
+    ("standard input under two other names", ["/dev/fd/0", "/proc/self/fd/0"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '/proc/self/fd/0' \(standard input\) is named twice, first as '/dev/fd/0'$"]),
+    ("standard input under one other name twice", ["-e", BASIC, "/dev/stdin", "/dev/stdin"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '/dev/stdin' \(standard input\) is named twice$"]),
+    ("'-' after standard input under another name", ["/proc/self/fd/0", "-"], BASIC_BYTES, 2, "",
+     [r"^quorvel-compare: '-' \(standard input\) is named twice, first as '/proc/self/fd/0'$"]),
+    ("standard input under another name, once", ["/dev/stdin"], BASIC_BYTES, 1,
+     [r"\n/dev/stdin  \.  \.  \.  x  x  \.  \.  x  \.  \.  \.  \.  \.  \.  x\n"], []),
     ("show, not a code", ["--show=1", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --show: '1' is not a program code$"]),
     ("show with json", ["--show", "-f", "json", "-e", BASIC], b"", 2, "",
      [r"^quorvel-compare: --show writes text: it cannot go with --format json$"]),
@@ -121,7 +163,7 @@ CASES = [
     ("explain: how each side ended", ["-x", "-e", r"10\n12\n0\n20\n\n"], b"", 1,
      [r"\n-e 1 +x +x +\. +x .*  reference: End_Error before its table\n",
       r"\n    0000 ends: 0100 End_Error, exit status 1; 0000 complete, exit status 0\n",
-      r"\nwarning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there\n"],
+      r"\nwarning: the reference stopped before its table in 1 dialogue; only its dialogue\n    is compared there\n"],
      []),
     ("explain: a line one output stops inside", ["--explain", "-e", r"-1\n5\n1\n10\n\n"], b"", 1,
      [r"\n    0000 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
@@ -140,7 +182,8 @@ CASES = [
          "    0110 line 14",
          "      0100 |        0.05             0.00                0.05",
          "      0110 |        0.05             0.01                0.06",
-         "told apart: 3 of 15; not told apart: 0000 0001 0010 0111 1000 1001 1010 1011 1100 1101 1110 1111"), []),
+         "told apart: 3 of 15; not told apart: 0000 0001 0010 0111 1000 1001 1010 1011",
+         "    1100 1101 1110 1111"), []),
     ("explain: a difference past the kept prefix", ["-x", "-e", r"0\n1000\n0.01\n5\n\n"], b"", 1,
      [r"\n    1000 line 99943\n      0100 \|Press ENTER to finish the program\.\n"
       r"      1000 \|     1000\.00            50\.00             1050\.00\n"], []),
@@ -150,7 +193,21 @@ CASES = [
     ("explain: a long line, cut with a mark", ["-x", "-e", r"-1\n" * 40 + r"1\n2\n1\n10\n\n"], b"", 1,
      [r"\n    1100 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
       r"      1100 \|(Enter first price: ){10}Enter firs…\n"], []),
+    ("explain: two endings too long for a line, one under the other", ["-x", "-e", r"10\n12\n1e10\n5\n\n"], b"", 1,
+     [r"\n    0110 ends: 0100 complete, exit status 0;\n               0110 Check_Error at line 49, exit status 1\n"], []),
     ("no row limit", ["-m", "0", "-e", r"0\n2000\n0.01\n10\n\n"], b"", 1, [r"\n-e 1 +\. +\. "], []),
+    # A table of exactly as many rows as the limit is whole: the closing line
+    # after it is no row.
+    # Only 1000 and 1111, which write one row more, are cut.
+    ("a table of exactly the row limit", ["-m", "7", "-e", BASIC], b"", 1,
+     HEAD + text("-e 1      .  .  .  x  x  .  .  xc .  .  .  .  .  .  xc") + BASIC_SUMMARY, []),
+    ("a table of exactly the row limit, csv", ["-m", "7", "-f", "csv", "-e", BASIC], b"", 1,
+     [r"\n-e 1,0100,reference,complete,,0,599,,,,\n", r"\n-e 1,0101,told_apart,complete,,0,585,line,9,",
+      r"\n-e 1,1000,told_apart,cut,,,614,line,16,"], []),
+    ("a table of one row more than the limit", ["-m", "6", "-e", BASIC], b"", 1,
+     [r"\n-e 1      \.c \.c \.c xc xc .*  reference: cut after 6 rows\n"], []),
+    ("a table of exactly the default row limit", ["-f", "csv", "-e", r"1\n200000\n1\n0\n\n"], b"", 1,
+     [r"\n-e 1,0100,reference,complete,,0,\d+,,,,\n"], []),
     ("strict: nothing more with this reference", ["--strict", "-e", BASIC], b"", 1,
      HEAD + text("-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
     ("show", ["--show", "-e", BASIC], b"", 1,
@@ -187,8 +244,10 @@ CASES = [
         "    1100 line 4",
         "      0100 |Enter first price: ERROR: First price must be at least 0 (zero) SEK",
         "      1100 |Enter first price: Enter first price: ",
-        "warning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there",
-        "told apart: 3 of 15; not told apart: 0001 0010 0101 0110 0111 1000 1001 1010 1011 1101 1110 1111"), []),
+        "warning: the reference stopped before its table in 1 dialogue; only its dialogue",
+        "    is compared there",
+        "told apart: 3 of 15; not told apart: 0001 0010 0101 0110 0111 1000 1001 1010",
+        "    1011 1101 1110 1111"), []),
     ("diff: side by side", ["--diff", "1101", EXAMPLES + "/last_price_row"], b"", 1, text(
         "dialogue                           0000  0010  0101  0111  1001  1011  1101  1111",
         "                                      0001  0011  0110  1000  1010  1100  1110",
@@ -202,15 +261,17 @@ CASES = [
         "        ^                                                  |  ^",
         "    20  Press ENTER to finish the program.                 |",
         "  ends  complete, exit status 0                            |  complete, exit status 0",
-        "told apart: 3 of 15; not told apart: 0000 0001 0010 0110 0111 1000 1001 1010 1011 1100 1110 1111"), []),
+        "told apart: 3 of 15; not told apart: 0000 0001 0010 0110 0111 1000 1001 1010",
+        "    1011 1100 1110 1111"), []),
     ("escapes", ["-e", r"\x31\x30\n12\n0.3\n20\n\n"], b"", 1,
      HEAD + text("-e 1      " + BASIC_MARKS) + BASIC_SUMMARY, []),
     ("one job", ["-j", "1", EXAMPLES], b"", 0, [r"told apart: 15 of 15\n$"], []),
     ("the reference stops before its table (CRLF)", ["-"], b"10\r\n\r\n12\r\n0.5\r\n25\r\n\r\n", 1,
      HEAD + text("-         .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  reference: Data_Error before its table",
-                 "warning: the reference stopped before its table in 1 dialogue; only its dialogue is compared there",
-                 "told apart: 0 of 15; not told apart: 0000 0001 0010 0011 0101 0110 0111 1000 1001 1010 1011 1100 "
-                 "1101 1110 1111"), []),
+                 "warning: the reference stopped before its table in 1 dialogue; only its dialogue",
+                 "    is compared there",
+                 "told apart: 0 of 15; not told apart: 0000 0001 0010 0011 0101 0110 0111 1000",
+                 "    1001 1010 1011 1100 1101 1110 1111"), []),
     ("csv", ["--format", "csv", "-e", BASIC], b"", 1,
      [r"^dialogue,program,verdict,ending,place,exit_status,bytes,difference,line,reference_text,program_text\n"
       r"-e 1,0000,agrees,complete,,0,599,,,,\n",
@@ -285,10 +346,155 @@ def check_names(tool):
         lines = out.decode("utf-8").splitlines()
         if lines[2] != r"x\xc0\xafy  .  .  .  x  x  .  .  x  .  .  .  .  .  .  x":
             problems.append("text name not UTF-8: %r" % lines[2])
-        # Two code points of the wide script take four columns.
+        # Two code points of the wide script take four columns; the column
+        # is as wide as the widest name as shown, x\xc0\xafy of ten.
         marks = [line.index(".") + (2 if name == "日本" else 0) for line, name in zip(lines[3:6], ["é", "日本", "ab"])]
-        if marks != [10, 10, 10]:
+        if marks != [12, 12, 12]:
             problems.append("text columns not aligned: %r" % lines)
+    return problems
+
+
+# Characters that reorder or hide what follows them on a terminal: the bidi
+# controls, the line and paragraph separators, the zero-width characters and
+# the byte-order mark.
+INVISIBLE = [0x061C, 0x200B, 0x200C, 0x200D, 0x200E, 0x200F, 0x2028, 0x2029, 0x202A, 0x202B, 0x202C, 0x202D,
+             0x202E, 0x2060, 0x2066, 0x2067, 0x2068, 0x2069, 0xFEFF]
+
+
+def check_invisible_names(tool):
+    """A name that holds a bidi control or an invisible character is written
+    with it escaped as \\xHH bytes, as other controls are, wherever text
+    shows it (the table, the analysis, a trouble line, a usage line); CSV
+    and JSON keep the exact name."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        names = ["a%sb" % chr(u) for u in INVISIBLE]
+        for name in names:
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(b"10\n12\n0.3\n20\n\n")
+        escaped = lambda name: "".join(  # noqa: E731
+            "".join("\\x%02x" % b for b in c.encode()) if ord(c) in INVISIBLE else c for c in name)
+        _, out, _ = run([tool] + names + ["missing\u202e"], cwd=tmp)
+        shown = out.decode("utf-8")
+        # Split at line ends alone: splitlines() also splits at U+2028 and U+2029.
+        rows = [line.split(" ", 1)[0] for line in shown.split("\n")[2:2 + len(names)]]
+        if rows != [escaped(n) for n in names]:
+            problems.append("text names: %r" % rows[:4])
+        if any(chr(u) in shown for u in INVISIBLE):
+            problems.append("text: an invisible character written raw: %r" % shown.encode("ascii", "backslashreplace"))
+        _, _, err = run([tool, "missing\u202e"], cwd=tmp)
+        if err != b"quorvel-compare: missing\\xe2\\x80\\xae: No such file or directory\n":
+            problems.append("trouble line: %r" % err)
+        _, _, err = run([tool, "--format", "\u2066x"], cwd=tmp)
+        if err != b"quorvel-compare: --format: '\\xe2\\x81\\xa6x' is not text, csv, json, html or mutation-testing\n":
+            problems.append("usage line: %r" % err)
+        _, out, _ = run([tool, "-f", "json"] + names, cwd=tmp)
+        got = [json.loads(line).get("dialogue") for line in out.decode("utf-8").split("\n")[1:-2]]
+        if got != names:
+            problems.append("json names: %r" % got[:4])
+        _, out, _ = run([tool, "-f", "csv"] + names, cwd=tmp)
+        got = sorted({line.split(",", 1)[0] for line in out.decode("utf-8").split("\n")[1:] if line})
+        if got != sorted(names):
+            problems.append("csv names: %r" % got[:4])
+    return problems
+
+
+def check_lines_fit(tool, repo):
+    """Every line of a text report after the table fits 80 columns, wrapped
+    with a hanging indent, but for a name too long for any line, which
+    widens its own line and is never broken."""
+    problems = []
+    texts = [open(os.path.join(repo, EXAMPLES, n), "rb").read() for n in sorted(os.listdir(os.path.join(repo, EXAMPLES)))]
+    with tempfile.TemporaryDirectory() as tmp:
+        os.mkdir(os.path.join(tmp, "d"))
+        names = ["a dialogue with a name of some length, %02d" % i for i in range(12)] + ["0" + "z" * 89]
+        for i, name in enumerate(names):
+            with open(os.path.join(tmp, "d", name), "wb") as f:
+                f.write(texts[i % len(texts)] if i < 10 else b"x")
+        _, out, _ = run([tool, "-x", "d"], cwd=tmp)
+        lines = out.decode().split("\n")
+        after = lines[lines.index(next(l for l in lines if l.startswith("apart by"))) + 2:]
+        shown = {os.path.join("d", n) for n in names}
+        for line in after:
+            if len(line) > 80 and line.strip().rstrip(",") not in shown:
+                problems.append("a line of %d columns: %r" % (len(line), line))
+        if not any(line == "    d/0" + "z" * 89 + "," for line in after):
+            problems.append("the long name not on a line of its own: %r" % after)
+        if not any(line.startswith("    ") for line in after):
+            problems.append("nothing wrapped: %r" % after)
+    return problems
+
+
+def check_links_in_a_folder(tool):
+    """A file of a folder is one dialogue by its device and inode: a hard
+    link or a symbolic link to it in the same folder names it again, and it
+    is judged once, under its first name."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "a"), "wb") as f:
+            f.write(BASIC_BYTES)
+        with open(os.path.join(tmp, "d"), "wb") as f:
+            f.write(b"x")
+        os.link(os.path.join(tmp, "a"), os.path.join(tmp, "b"))
+        os.symlink("a", os.path.join(tmp, "c"))
+        code, out, err = run([tool, "-f", "csv", tmp])
+        names = sorted({line.split(",", 1)[0] for line in out.decode().splitlines()[1:]})
+        if code != 1 or err or names != [os.path.join(tmp, "a"), os.path.join(tmp, "d")]:
+            problems.append("links in a folder: status %d, %r, %r" % (code, names, err))
+    return problems
+
+
+def check_standard_input_file(tool, repo):
+    """A regular file on standard input is standard input under its own
+    path too: named beside '-' it is named twice, alone it is judged."""
+    basic = os.path.join(EXAMPLES, "basic")
+    problems = []
+    with open(os.path.join(repo, basic), "rb") as f:
+        code, out, err = run([tool, "-", basic], stdin=f, cwd=repo)
+    want = ("quorvel-compare: '%s' (standard input) is named twice, first as '-'\n" % basic).encode()
+    if code != 2 or out or err != want:
+        problems.append("a file on standard input, named beside '-': status %d, %r, %r" % (code, out[:200], err))
+    with open(os.path.join(repo, basic), "rb") as f:
+        code, out, err = run([tool, basic], stdin=f, cwd=repo)
+    if code != 1 or err or ("\n%s  .  .  .  x  x" % basic).encode() not in out:
+        problems.append("a file on standard input, named once: status %d, %r, %r" % (code, out[:300], err))
+    return problems
+
+
+def check_find_folders(tool):
+    """--find proves its folder can be written before it searches: an
+    unwritable folder (even for root), a file-size limit and a full disk
+    fail at once, with nothing searched; a dangling symbolic link says what
+    it is. The search would otherwise take its budget first."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        os.symlink("nowhere", os.path.join(tmp, "link"))
+        mounted = os.path.join(tmp, "full")
+        os.mkdir(mounted)
+        fill = 'mount -t tmpfs -o size=4k none "$1" && head -c 4096 /dev/zero >"$1/fill" && exec "$0" --find "$1" ' \
+               '--budget 2'
+        cases = [
+            ("unwritable", [tool, "--find", "/sys/kernel", "--budget", "2"], {},
+             b"quorvel-compare: --find: /sys/kernel: cannot write: Permission denied\n"),
+            ("a dangling link", [tool, "--find", os.path.join(tmp, "link"), "--budget", "2"], {},
+             ("quorvel-compare: --find: %s/link: a symbolic link to 'nowhere', which is missing\n" % tmp).encode()),
+            # Its line through the pipe of standard output: no file can take it.
+            ("a file-size limit", ["sh", "-c", 'ulimit -f 0 && exec "$0" --find "$1" --budget 2 2>&1', tool,
+                                   os.path.join(tmp, "limited")], {}, None),
+            ("a full disk", ["unshare", "--mount", "sh", "-c", fill, tool, mounted], {},
+             ("quorvel-compare: --find: %s: cannot write: No space left on device\n" % mounted).encode()),
+        ]
+        for name, argv, popen, want in cases:
+            code, out, err = run(argv, **popen)
+            if name == "a full disk" and code != 2 and not out:
+                continue  # unshare runs only with the rights for it
+            if want is None:
+                out, err, want = err, out, ("quorvel-compare: --find: %s/limited: cannot write: File too large\n"
+                                            % tmp).encode()
+            if code != 2 or out or err != want:
+                problems.append("find, %s: status %d, %r, %r" % (name, code, out[:200], err))
+        if os.listdir(os.path.join(tmp, "limited")):
+            problems.append("find, a file-size limit: %r left" % os.listdir(os.path.join(tmp, "limited")))
     return problems
 
 
@@ -356,9 +562,15 @@ def main():
         if len(lines) != len(want_err) or not all(re.search(p, line) for p, line in zip(want_err, lines)):
             problems.append("standard error %r, expected lines matching %r" % (err, want_err))
         if problems:
-            failures.append("%s (%s):\n  %s" % (name, " ".join(args), "\n  ".join(problems)))
+            shown = " ".join(args).encode("ascii", "backslashreplace").decode()  # no control byte to the log
+            failures.append("%s (%s):\n  %s" % (name, shown, "\n  ".join(problems)))
     failures += check_json(tool, repo)
     failures += check_names(tool)
+    failures += check_standard_input_file(tool, repo)
+    failures += check_find_folders(tool)
+    failures += check_invisible_names(tool)
+    failures += check_links_in_a_folder(tool)
+    failures += check_lines_fit(tool, repo)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
     failures += check_full_output(tool, repo)
@@ -366,7 +578,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 5, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 10, len(failures)))
     sys.exit(1 if failures else 0)
 
 

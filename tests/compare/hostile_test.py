@@ -111,6 +111,13 @@ def whole_text_records(out):
     return problems + ["not a record: %r" % l[:120] for l in bad[:3]]
 
 
+def every_line(out, dialogues):
+    """Whether a text report of dialogues of BASIC holds a record for each
+    and ends with its summary, whose last line is wrapped at 80 columns."""
+    return (len([l for l in out.splitlines() if RECORD.match(l)]) == dialogues
+            and out.endswith(b"0111 1001 1010 1011\n    1100 1101 1110\n"))
+
+
 CASES = []
 
 
@@ -239,6 +246,34 @@ def a_folder_that_changes_with_two_workers(c):
 
 
 @case
+def a_file_renamed_while_its_folder_is_judged(c):
+    """A file judged under its name and then renamed to one later in the
+    order, while two workers judge a folder of 10,000: it is one dialogue by
+    its device and inode, judged once whatever its name; every other file
+    once; the change is trouble. The reader renames it as soon as its line
+    comes, while the tool, held by the full pipe, is still at the first of
+    the folder's names; then it reads the rest."""
+    folder = c.path("renamed")
+    os.mkdir(folder)
+    names = ["a-first"] + ["m%05d" % i for i in range(9999)]
+    for name in names:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(BASIC)
+    script = ('set -o pipefail; "$0" -j 2 "$1" | { IFS= read -r a && IFS= read -r b && IFS= read -r first && '
+              'mv "$1/a-first" "$1/z-last" && printf "%s\\n" "$a" "$b" "$first" && cat; }')
+    code, out, err = run(["bash", "-c", script, c.tool, folder], timeout=120)
+    judged = [l.split(b" ", 1)[0] for l in out.splitlines() if RECORD.match(l)]
+    want = [os.path.join(folder, n).encode() for n in names]
+    problems = []
+    if judged != want:
+        extra = [n for n in judged if n not in want]
+        problems.append("%d records for 10000 files, %r beyond them" % (len(judged), extra[:3]))
+    if code != 2 or err != ("quorvel-compare: %s: the folder changed while it was judged\n" % folder).encode():
+        problems.append("status %d, stderr %r" % (code, err[:300]))
+    return problems
+
+
+@case
 def a_file_that_changes_while_it_is_judged(c):
     """A dialogue file cut short while its runs read it is trouble, with no
     verdict."""
@@ -356,8 +391,8 @@ def non_blocking_streams(c):
             got += chunk
             time.sleep(0.001)
     proc.wait(timeout=120)
-    # The header's two lines, a line per dialogue, the analysis's six, the summary.
-    if proc.returncode != 1 or len(got.splitlines()) != 9009:
+    # A line per dialogue, and the summary's last line (wrapped at 80 columns) at the end.
+    if proc.returncode != 1 or not every_line(got, 9000):
         problems.append("non-blocking stdout: status %d, %d lines" % (proc.returncode, len(got.splitlines())))
     r, w = os.pipe()
     fcntl.fcntl(r, fcntl.F_SETFL, fcntl.fcntl(r, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -433,7 +468,7 @@ def out_of_memory(c):
     problems = []
     for kib in range(high, high + 512, 16):
         code, out, err = runs(kib, ["-x", "-e", r"0\n500\n0.25\n20\n\n"])
-        if code == 1 and not err and out.endswith(b"1000 1001 1010 1011 1100 1110 1111\n"):
+        if code == 1 and not err and out.endswith(b"1010\n    1011 1100 1110 1111\n"):
             continue
         if code != 2 or err != b"quorvel-compare: out of memory\n":
             problems.append("%d KiB: status %d, stderr %r" % (kib, code, err[:200]))
@@ -452,7 +487,7 @@ def workers_that_cannot_start(c):
     problems = expect((code, out, err), 1, None,
                       b"quorvel-compare: 0 of 2 worker processes started (Too many open files); "
                       b"judging in one process\n")
-    if len(out.splitlines()) != 9009:
+    if not every_line(out, 9000):
         problems.append("%d lines" % len(out.splitlines()))
     return problems
 

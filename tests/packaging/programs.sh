@@ -25,8 +25,9 @@ quorvel_installed_files() {
 quorvel_dialogue_input=$'10\n12\n0.3\n20\n\n'
 quorvel_dialogue_output=$'\nINPUT PART\n==========\nEnter first price: Enter last price: Enter stride: Enter tax percent: \nTAX TABLE\n=========\n       Price              Tax      Price with tax\n-------------------------------------------------\n       10.00             2.00               12.00\n       10.30             2.06               12.36\n       10.60             2.12               12.72\n       10.90             2.18               13.08\n       11.20             2.24               13.44\n       11.50             2.30               13.80\n       11.80             2.36               14.16\nPress ENTER to finish the program.'
 
-# The last line quorvel-compare writes for that dialogue.
-quorvel_compare_summary='told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011 1100 1101 1110'
+# The last two lines quorvel-compare writes for that dialogue: its summary,
+# wrapped at 80 columns.
+quorvel_compare_summary=$'told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011\n    1100 1101 1110'
 
 # Checks an installed tree under root/prefix: exactly the expected files (and
 # the further ones given, relative to the prefix), the programs executable,
@@ -55,7 +56,7 @@ quorvel_check_tree() {
     return 1
   fi
   out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel-compare" - || true)
-  if [ "${out##*$'\n'}" != "$quorvel_compare_summary" ]; then
+  if [ "$(printf '%s\n' "$out" | tail -n 2)" != "$quorvel_compare_summary" ]; then
     echo "installed quorvel-compare wrote:" >&2
     echo "$out" >&2
     return 1
