@@ -22,19 +22,21 @@ std::string Right(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// A list on lines of at most 80 columns: the first begins with head, the
-// others with Going_On; items are joined by between, which ends a line but
-// for its last space. A name is never broken: one too long for any line
-// widens its own.
+// A list on lines of at most 80 columns: the first begins with head and
+// the first item, the others with Going_On; items are joined by between,
+// which ends a line but for its last space. A name is never broken: one too
+// long for its line widens it.
 void Wrapped(std::string& out, std::string_view head, const std::vector<std::string>& items,
              std::string_view between = ", ") {
   std::string_view joint = between;
   while (!joint.empty() && joint.back() == ' ') joint.remove_suffix(1);
-  std::string_view first = head;
-  while (!first.empty() && first.back() == ' ') first.remove_suffix(1);
+  auto item = [&](std::size_t i) { return i + 1 < items.size() ? items[i] + std::string(joint) : items[i]; };
+  std::string first(head);
+  if (!items.empty()) first += item(0);
+  while (!first.empty() && first.back() == ' ') first.pop_back();
   Wrapped_Line line(Going_On.size());
-  if (!first.empty()) line.Whole(first);
-  for (std::size_t i = 0; i < items.size(); ++i) line.Whole(i + 1 < items.size() ? items[i] + std::string(joint) : items[i]);
+  line.Whole(first);
+  for (std::size_t i = 1; i < items.size(); ++i) line.Whole(item(i));
   line.Append_To(out);
 }
 

@@ -386,7 +386,7 @@ def check_invisible_names(tool):
         if err != b"quorvel-compare: missing\\xe2\\x80\\xae: No such file or directory\n":
             problems.append("trouble line: %r" % err)
         _, _, err = run([tool, "--format", "\u2066x"], cwd=tmp)
-        if err != b"quorvel-compare: --format: '\\xe2\\x81\\xa6x' is not text, csv, json, html or mutation-testing\n":
+        if err != b"quorvel-compare: --format: '\\xe2\\x81\\xa6x' is not text, csv, json, html, mutation-testing, gradescope or junit\n":
             problems.append("usage line: %r" % err)
         _, out, _ = run([tool, "-f", "json"] + names, cwd=tmp)
         got = [json.loads(line).get("dialogue") for line in out.decode("utf-8").split("\n")[1:-2]]
