@@ -18,6 +18,7 @@
 #include "compare/session.hpp"
 #include "compare/standard_streams.hpp"
 #include "compare/stop_signals.hpp"
+#include "compare/stream_command.hpp"
 #include "compare/workers.hpp"
 #include "engine/analysis/suite_analysis.hpp"
 #include "engine/report/mutation_report.hpp"
@@ -89,11 +90,7 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, engine
     return Write_Record(test);
   };
   Warn warn = [](const std::string& line) { Say(Trouble_Line(line)); };
-  int jobs = o.Jobs;
-  if (jobs == 0) {
-    long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-    jobs = cpus < 1 ? 1 : cpus > 8 ? 8 : static_cast<int>(cpus);
-  }
+  const int jobs = Worker_Count(o.Jobs);
   if (o.Show || o.Diff_Program >= 0) {
     list.For_Each([&](const Dialogue_Item& item) {
       Message m;
@@ -145,6 +142,7 @@ int Run(int argc, char** argv) {
         Flush_Records();
     return ok ? 0 : Say_Cannot_Write();
   }
+  if (o.Stream) return Run_Stream(o);
   if (o.Find) {
     return Run_Find(o,
                     [&](Dialogue_List& list, engine::Summary& found) { return Report(o, list, found, argv[0]) == 0; });

@@ -30,6 +30,8 @@ const char* const Usage_Text =
     "  -j, --jobs N          worker processes (default: one per processor)\n"
     "      --analyse         the analysis of the suite (in text the default for two or\n"
     "                        more dialogues; with csv, the analysis rows instead of runs)\n"
+    "      --stream          read dialogues as JSON Lines on standard input and answer\n"
+    "                        each with a JSON line, in order, as soon as it is judged\n"
     "      --find DIR        search for dialogues that tell apart the variants the\n"
     "                        PATHs do not, and write them into DIR\n"
     "      --seed N          the seed of the search (default 1)\n"
@@ -56,7 +58,8 @@ enum class Id {
   Analyse,
   Find,
   Seed,
-  Budget
+  Budget,
+  Stream
 };
 enum class Value { None, Required, Optional };
 
@@ -82,6 +85,7 @@ constexpr Known_Option Known_Options[] = {
     {Id::Find, 0, "find", Value::Required},
     {Id::Seed, 0, "seed", Value::Required},
     {Id::Budget, 0, "budget", Value::Required},
+    {Id::Stream, 0, "stream", Value::None},
 };
 
 bool Parse_Count(std::string_view text, std::uint64_t& value) {
@@ -243,6 +247,7 @@ class Parser {
         }
         break;
       case Id::Version: O_.Version = true; break;
+      case Id::Stream: O_.Stream = true; break;
       case Id::Diff:
         O_.Diff_Program = Program_Of(value);
         if (O_.Diff_Program < 0 || O_.Diff_Program == engine::Reference_Program()) {
@@ -343,6 +348,18 @@ Options Parse_Options(int argc, char** argv) {
   }
   if (!p.Failed() && o.Find && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " cannot go with --find";
+  }
+  if (!p.Failed() && o.Stream) {
+    const char* other = o.Find                ? "--find"
+                        : o.Show              ? "--show"
+                        : o.Diff_Program >= 0 ? "--diff"
+                        : o.Report.Analyse    ? "--analyse"
+                        : (o.Report.Form != engine::Format::Text && o.Report.Form != engine::Format::Json) || o.Html
+                            ? "--format"
+                        : !o.Operands.empty() ? "a dialogue"
+                                              : nullptr;
+    if (other != nullptr)
+      o.Usage_Error = std::string("--stream reads standard input and writes JSON Lines: it cannot go with ") + other;
   }
   return o;
 }

@@ -28,8 +28,9 @@ struct Options {
   bool Html = false;                // --format html: JSON records written into the page
   bool Help = false;
   bool Version = false;
-  int Jobs = 0;       // 0: one per processor
-  bool Find = false;  // --find DIR: search for dialogues and write them into DIR
+  int Jobs = 0;         // 0: one per processor
+  bool Stream = false;  // --stream: JSON Lines in, a record out for each
+  bool Find = false;    // --find DIR: search for dialogues and write them into DIR
   std::string Find_Dir;
   std::uint64_t Seed = 1;
   double Budget = Default_Budget;
