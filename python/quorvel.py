@@ -191,7 +191,8 @@ class Judge:
         """Judges every dialogue of an iterable, yielding their Verdicts in
         order. A thread writes ahead, at most window dialogues before the
         answers read; a dialogue the tool refuses gives a Verdict whose
-        error says why."""
+        error says why. An exception of the iterable is raised here, after
+        the Verdicts of the dialogues before it."""
         if self._busy:
             raise Judge_Error("judge_many() while judge_many() is under way")
         self._busy = True
@@ -199,31 +200,53 @@ class Judge:
         room = threading.Semaphore(self.window)
         sent = queue.SimpleQueue()
         stop = threading.Event()
+        lock = threading.Lock()
+        pending = []  # requests not yet written, in order
         end = object()
 
+        def push_out():
+            # With the lock held: the requests written in one go.
+            if pending:
+                data = b"".join(pending)
+                pending.clear()
+                self._in.write(data)
+
         def write():
-            buffer = []
             try:
                 for dialogue in dialogues:
+                    room.acquire()
                     if stop.is_set():
                         break
-                    if not room.acquire(blocking=False):
-                        # The tool answers what it has before it waits.
-                        if buffer:
-                            self._in.write(b"".join(buffer))
-                            buffer = []
-                        room.acquire()
                     self._count += 1
-                    buffer.append(_request(self._count, dialogue, settings))
-                    sent.put(dialogue)
-                    if len(buffer) >= 64:
-                        self._in.write(b"".join(buffer))
-                        buffer = []
-                if buffer:
-                    self._in.write(b"".join(buffer))
+                    request = _request(self._count, dialogue, settings)
+                    with lock:
+                        pending.append(request)
+                        sent.put(dialogue)
+                        if len(pending) >= 64:
+                            push_out()
+                with lock:
+                    push_out()
                 sent.put(end)
             except BaseException as e:  # handed to the reader
+                try:
+                    with lock:
+                        push_out()
+                except OSError:
+                    pass
                 sent.put((end, e))
+
+        def answer(dialogue):
+            # A request still waiting to be written is written first: the
+            # tool answers what it has before it waits for more.
+            if pending:
+                with lock:
+                    try:
+                        push_out()
+                    except BrokenPipeError as e:
+                        raise Judge_Error("quorvel-compare ended early (exit status %s)" % self._proc.wait()) from e
+            v = self._answer(dialogue)
+            room.release()
+            return v
 
         writer = threading.Thread(target=write, name="quorvel-writer", daemon=True)
         writer.start()
@@ -234,22 +257,22 @@ class Judge:
                     break
                 if isinstance(item, tuple) and item and item[0] is end:
                     raise item[1]
-                v = self._answer(item)
-                room.release()
-                yield v
+                yield answer(item)
         finally:
             stop.set()
+            room.release()
             # Answers still owed are read and dropped, so that the stream
             # stays in step.
-            while writer.is_alive() or not sent.empty():
+            while True:
                 try:
                     item = sent.get(timeout=0.05)
                 except queue.Empty:
-                    continue
+                    if writer.is_alive():
+                        continue
+                    break
                 if item is end or (isinstance(item, tuple) and item and item[0] is end):
                     break
-                self._out.readline()
-                room.release()
+                answer(item)
             writer.join()
             self._busy = False
 
