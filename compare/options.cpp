@@ -36,6 +36,10 @@ const char* const Usage_Text =
     "                        PATHs do not, and write them into DIR\n"
     "      --seed N          the seed of the search (default 1)\n"
     "      --budget SECONDS  the longest the search may take (default 60)\n"
+    "      --budget-dialogues N  the most dialogues the search may judge; without\n"
+    "                        --budget, the same seed and N give the same files anywhere\n"
+    "      --log FILE        the search's events into FILE, as JSON Lines\n"
+    "      --values FILE     the search's lists of values from FILE; 'none': no lists\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
     "  --                    what follows is a PATH, even when it begins with '-'\n"
@@ -59,6 +63,9 @@ enum class Id {
   Find,
   Seed,
   Budget,
+  Budget_Dialogues,
+  Log,
+  Values,
   Stream
 };
 enum class Value { None, Required, Optional };
@@ -85,6 +92,9 @@ constexpr Known_Option Known_Options[] = {
     {Id::Find, 0, "find", Value::Required},
     {Id::Seed, 0, "seed", Value::Required},
     {Id::Budget, 0, "budget", Value::Required},
+    {Id::Budget_Dialogues, 0, "budget-dialogues", Value::Required},
+    {Id::Log, 0, "log", Value::Required},
+    {Id::Values, 0, "values", Value::Required},
     {Id::Stream, 0, "stream", Value::None},
 };
 
@@ -245,6 +255,21 @@ class Parser {
         if (!Parse_Seconds(value, O_.Budget)) {
           Error(shown + ": '" + std::string(value) + "' is not a number of seconds above 0 and at most 86400");
         }
+        O_.Budget_Given = true;
+        break;
+      case Id::Budget_Dialogues:
+        if (!Parse_Count(value, O_.Budget_Dialogues) || O_.Budget_Dialogues == 0 ||
+            O_.Budget_Dialogues > Most_Budget_Dialogues) {
+          Error(shown + ": '" + std::string(value) + "' is not a count of dialogues from 1 to 1000000000000");
+        }
+        break;
+      case Id::Log:
+        O_.Log_File = value;
+        if (value.empty()) Error(shown + ": needs a file");
+        break;
+      case Id::Values:
+        O_.Values_File = value;
+        if (value.empty()) Error(shown + ": needs a file, or none");
         break;
       case Id::Version: O_.Version = true; break;
       case Id::Stream: O_.Stream = true; break;
@@ -348,6 +373,12 @@ Options Parse_Options(int argc, char** argv) {
   }
   if (!p.Failed() && o.Find && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " cannot go with --find";
+  }
+  if (!p.Failed() && !o.Find && (o.Budget_Dialogues != 0 || !o.Log_File.empty() || !o.Values_File.empty())) {
+    o.Usage_Error = std::string(o.Budget_Dialogues != 0 ? "--budget-dialogues"
+                                : !o.Log_File.empty()   ? "--log"
+                                                        : "--values") +
+                    " goes only with --find";
   }
   if (!p.Failed() && o.Stream) {
     const char* other = o.Find                ? "--find"

@@ -14,6 +14,8 @@ inline constexpr std::uint64_t Default_Max_Rows = 200'000;
 // The seconds --find may take unless --budget says otherwise, and the most it may be given.
 inline constexpr double Default_Budget = 60;
 inline constexpr double Longest_Budget = 86'400;
+// The most dialogues --budget-dialogues may give the search.
+inline constexpr std::uint64_t Most_Budget_Dialogues = 1'000'000'000'000;
 
 struct Operand {
   bool Inline = false;  // -e TEXT (escapes resolved), else a path
@@ -34,6 +36,10 @@ struct Options {
   std::string Find_Dir;
   std::uint64_t Seed = 1;
   double Budget = Default_Budget;
+  bool Budget_Given = false;
+  std::uint64_t Budget_Dialogues = 0;  // --budget-dialogues N; 0: none
+  std::string Log_File;                // --log FILE: the search's events
+  std::string Values_File;             // --values FILE or none; empty: the built-in lists
   std::vector<Operand> Operands;
   // A usage error: the line that names it; nothing is compared.
   std::string Usage_Error;
