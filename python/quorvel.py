@@ -142,6 +142,7 @@ class Judge:
         if explain:
             argv.append("-x")
         self.window = window
+        self.jobs = jobs
         self.summary = None
         self._count = 0
         self._busy = False
