@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     std::printf("  %s\n", one_found ? "a single dialogue told apart all fifteen for every seed"
                                     : "no single dialogue told apart all fifteen for some seeds (never above)");
   } else {
-    std::snprintf(text, sizeof text, "a dialogue for each of the fifteen within 10 s (slowest seed: %.3f s)", worst_each);
+    std::snprintf(text, sizeof text, "a dialogue for each of the fifteen within 10 s (slowest seed: %.3f s)",
+                  worst_each);
     goal(all_found && worst_each <= 10, text);
     if (one_found) {
       std::snprintf(text, sizeof text, "a single dialogue for all fifteen within 20 s (slowest seed: %.2f s)",

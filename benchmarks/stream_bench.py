@@ -41,16 +41,28 @@ def main():
         if not met:
             status = 1
 
-    with quorvel.Judge(tool=tool) as j:
-        best = 0
-        for _ in range(3):
-            start = time.perf_counter()
+    best, cpu = 0, None
+    for _ in range(3):
+        before = os.times()
+        start = time.perf_counter()
+        with quorvel.Judge(tool=tool) as j:
             seen = 0
             for v in j.judge_many(SMALL for _ in range(args.dialogues)):
                 seen |= v.mask
-            best = max(best, args.dialogues / (time.perf_counter() - start))
-        print("  pipelined: %d small dialogues, %.0f a second (best of 3, -j %s), %.1f us each" %
-              (args.dialogues, best, j.jobs, 1e6 / best))
+        seconds = time.perf_counter() - start
+        after = os.times()
+        own = (after.user + after.system - before.user - before.system) / args.dialogues
+        tool_cpu = (after.children_user + after.children_system - before.children_user -
+                    before.children_system) / args.dialogues
+        if args.dialogues / seconds > best:
+            best, cpu = args.dialogues / seconds, (own, tool_cpu)
+    print("  pipelined: %d small dialogues, %.0f a second (best of 3, -j %s), %.1f us each;" %
+          (args.dialogues, best, j.jobs, 1e6 / best))
+    # The client and the tool work side by side, each on a core: the
+    # slower of the two sets the pace.
+    print("    processor time per dialogue: %.1f us in the client, %.1f us in the tool: %.0f a second"
+          " on two free cores" % (cpu[0] * 1e6, cpu[1] * 1e6, 1 / max(cpu)))
+    with quorvel.Judge(tool=tool) as j:
         times = []
         for _ in range(20000):
             start = time.perf_counter()
@@ -59,6 +71,8 @@ def main():
         median = statistics.median(times) * 1e6
         print("  interactive: 20,000 round trips, median %.1f us, 90th percentile %.1f us" %
               (median, statistics.quantiles(times, n=10)[-1] * 1e6))
+    load = os.getloadavg()[0]
+    print("  load average while measured: %.1f (the machine's other work takes its share of the two cores)" % load)
     goal(best >= 50000, "at least 50,000 small dialogues a second, pipelined (%.0f)" % best)
     goal(median <= 100, "a round trip of at most 100 us, median (%.1f us)" % median)
 
