@@ -23,7 +23,7 @@ for seed in 1 2 3 4 5 6 7 8; do
   "$tool" --find "$work/$seed-load" --seed "$seed" --budget-dialogues "$count" -j 2 >/dev/null
   for p in "${busy[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
   busy=()
-  files=$(ls "$work/$seed-j1" | tr '\n' ' ')
+  files=$(ls "$work/$seed-j1" | paste -sd ' ')
   if diff -r "$work/$seed-j1" "$work/$seed-j2" >/dev/null && diff -r "$work/$seed-j1" "$work/$seed-load" >/dev/null; then
     same=$((same + 1))
     echo "  seed $seed: the same bytes three times ($files; $((SECONDS - start)) s)"
