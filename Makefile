@@ -87,7 +87,10 @@ screenshot: web build
 # Micro-benchmarks, then whole tables and start-up against the yardsticks
 # (release build with the benchmarks, build-bench/), then quorvel-compare
 # against the equivalent shell loop, then a class of 300 students graded by
-# --class, then the search of --find from nothing, then the page in Chromium.
+# --class, then the search of --find from nothing (seeds 1 to 8, with the
+# built-in lists of values and without), its budget in dialogues under -j 1,
+# -j 2 and load, --stream through the Python client, then the page in
+# Chromium.
 .PHONY: bench
 bench:
 	@bash tools/setup.sh bench
@@ -97,7 +100,10 @@ bench:
 	@build-bench/benchmarks/programs_bench
 	@bash benchmarks/compare_bench.sh build-bench/bin
 	@bash benchmarks/class_bench.sh build-bench/bin
-	@build-bench/benchmarks/search_bench
+	@build-bench/benchmarks/search_bench 8
+	@build-bench/benchmarks/search_bench 8 1 --values none
+	@bash benchmarks/find_bench.sh build-bench/bin
+	@python3 benchmarks/stream_bench.py build-bench/bin .
 	@$(MAKE) --no-print-directory web
 	@bash tools/setup.sh browser
 	@/usr/bin/python3 benchmarks/web_bench.py $(BUILD_DIR)/web/quorvel-bench.html build-bench/bin

@@ -5,13 +5,16 @@
 # manual pages quorvel(1) and
 # quorvel-compare(1), compressed, in share/man/man1/, with one page name per
 # program that is a symbolic link to quorvel(1); and the README and the
-# copyright file in share/doc/quorvel/. Nothing else: no libraries, headers
-# or tests. The package adds its changelog and lintian overrides
+# copyright file in share/doc/quorvel/; and the Python client of
+# quorvel-compare --stream, quorvel.py, in lib/python3/dist-packages/, where
+# Debian's Python 3 finds the modules of packages (under /usr). Nothing else:
+# no libraries, headers or tests. The package adds its changelog and lintian overrides
 # (cmake/package.cmake).
 include(GNUInstallDirs)
 
 install(TARGETS ${QUORVEL_PROGRAMS} quorvel-compare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/build-web/quorvel-bench.html DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel)
+install(FILES ${PROJECT_SOURCE_DIR}/python/quorvel.py DESTINATION lib/python3/dist-packages)
 # A stripped installation ("cmake --install --strip", and the package) also
 # drops the sections that no run reads: .comment, the names of the compilers
 # that built each object, and .note.

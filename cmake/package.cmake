@@ -19,7 +19,8 @@ departs from it at one or two fixed points. See quorvel(1).
 
 quorvel-compare runs test dialogues through all sixteen programs in one
 process and shows, for each dialogue, which of the fifteen write other output
-or end otherwise than the reference. See quorvel-compare(1).")
+or end otherwise than the reference. See quorvel-compare(1). The Python
+module quorvel judges dialogues through it from a test generator.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -30,6 +31,9 @@ set(CPACK_STRIP_FILES ON)
 # shared library, and the package depends on nothing; with
 # -DQUORVEL_STATIC=OFF it depends on libc6, libgcc-s1 and libstdc++6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Python client of quorvel-compare --stream (/usr/lib/python3/dist-packages/quorvel.py)
+# needs Python 3, which nothing else in the package does.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3)
 
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
 add_custom_command(

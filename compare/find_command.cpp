@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "compare/record_writer.hpp"
+#include "compare/search_log.hpp"
 #include "compare/session.hpp"
 #include "compare/stop_signals.hpp"
 #include "compare/workers.hpp"
@@ -19,6 +21,7 @@
 #include "engine/report/shown_text.hpp"
 #include "engine/report/wrapped_line.hpp"
 #include "engine/search/dialogue_search.hpp"
+#include "engine/search/value_lists.hpp"
 
 namespace compare {
 
@@ -48,6 +51,70 @@ std::string Json_Codes(engine::Program_Set set) {
     out += '"';
   }
   return out + "]";
+}
+
+// The lists of values of --values: none, or read from a file of at most
+// 1 MiB; false after saying why.
+bool Load_Values(const std::string& path, engine::Search_Values& values) {
+  if (path == "none") {
+    values = engine::No_Values();
+    return true;
+  }
+  const std::string shown = "--values: " + engine::Shown(path) + ": ";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (fd >= 0) ::close(fd);
+    Say(Trouble_Line(shown + std::strerror(error)));
+    return false;
+  }
+  constexpr std::size_t Most = 1 << 20;
+  std::string text(Most + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = errno;
+      if (n < 0) {
+        ::close(fd);
+        Say(Trouble_Line(shown + std::strerror(error)));
+        return false;
+      }
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+    if (got > Most) break;
+  }
+  ::close(fd);
+  if (got > Most) {
+    Say(Trouble_Line(shown + "longer than 1 MiB"));
+    return false;
+  }
+  text.resize(got);
+  std::string error;
+  if (!engine::Read_Values(text, values, error)) {
+    Say(Trouble_Line(shown + error));
+    return false;
+  }
+  return true;
+}
+
+std::string Seconds_Text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+std::string Dialogues_Judged(std::uint64_t n) {
+  return std::to_string(n) + (n == 1 ? " dialogue judged" : " dialogues judged");
+}
+
+// The figures of the first dialogue that told a variant apart, as JSON.
+std::string First_Json(double seconds, std::uint64_t judged) {
+  if (seconds < 0) return "null";
+  return "{\"seconds\":" + Seconds_Text(seconds) + ",\"judged\":" + std::to_string(judged) + "}";
 }
 
 // Writes text into dir under the first name found-NN from number on that is
@@ -156,6 +223,15 @@ void Show_Progress(const engine::Search_Progress& p) {
 }  // namespace
 
 int Run_Find(Options& o, const Report_Command& report) {
+  // The lists and the log before the folder: a search refused makes nothing.
+  engine::Search_Values values = engine::Built_In_Values();
+  if (!o.Values_File.empty() && !Load_Values(o.Values_File, values)) return 2;
+  Search_Log log;
+  if (!o.Log_File.empty() && !log.Open(o.Log_File)) {
+    Say(Trouble_Line("--log: " + engine::Shown(o.Log_File) + ": " + std::strerror(errno)));
+    return 2;
+  }
+
   if (!Ready_Folder(o.Find_Dir)) return 2;
   std::uint64_t troubles = 0;
   engine::Program_Set given = 0;
@@ -182,7 +258,10 @@ int Run_Find(Options& o, const Report_Command& report) {
   so.Max_Rows = o.Report.Max_Rows;
   so.Strict = o.Report.Strict;
   so.Wanted = static_cast<engine::Program_Set>(All_Variants() & ~given);
-  so.Budget_Seconds = o.Budget;
+  // A budget in dialogues alone makes the search the same on any machine.
+  so.Budget_Seconds = o.Budget_Dialogues != 0 && !o.Budget_Given ? std::numeric_limits<double>::infinity() : o.Budget;
+  if (o.Budget_Dialogues != 0) so.Most_Judged = o.Budget_Dialogues;
+  so.Values = &values;
   bool shown = false;
   if (::isatty(2) == 1) {
     so.Progress = [&](const engine::Search_Progress& p) {
@@ -190,6 +269,20 @@ int Run_Find(Options& o, const Report_Command& report) {
       Show_Progress(p);
     };
   }
+  if (log.Is_Open()) {
+    so.Event = [&](const engine::Search_Event& e) {
+      if (e.What == engine::Search_Event::Kind::First_Told_Apart) {
+        log.Event("told_apart", e.Judged, ",\"variant\":\"" + std::string(engine::Program_Code(e.Program)) + "\"");
+      } else {
+        std::string fields = ",\"told_apart\":" + Json_Codes(e.Told) +
+                             ",\"count\":" + std::to_string(std::popcount(static_cast<unsigned>(e.Told))) +
+                             ",\"dialogue\":";
+        engine::Json_String(fields, engine::Shown_Lines(e.Text));
+        log.Event("best", e.Judged, fields);
+      }
+    };
+  }
+  log.Start();
   const engine::Search_Result found = so.Wanted != 0 ? engine::Search_Dialogues(so) : engine::Search_Result{};
   if (shown) Say("\r\033[K");
 
@@ -204,6 +297,11 @@ int Run_Find(Options& o, const Report_Command& report) {
       ++troubles;
       break;
     }
+    std::string fields = ",\"file\":";
+    engine::Json_String(fields, engine::Shown(path));
+    fields += ",\"told_apart\":" + Json_Codes(static_cast<engine::Program_Set>(d.Told_Apart)) +
+              ",\"bytes\":" + std::to_string(d.Text.size());
+    log.Event("written", found.Judged, fields);
     paths.push_back(path);
     written.Add_Path(std::move(path));
   }
@@ -214,17 +312,80 @@ int Run_Find(Options& o, const Report_Command& report) {
   troubles += summary.Troubles;
 
   const engine::Program_Set missing = static_cast<engine::Program_Set>(so.Wanted & ~found.Found);
+  const bool one = found.Seconds_To_One >= 0;
+  // What ended the search before its goal, one dialogue that tells apart
+  // every variant searched for: the budget in seconds or in dialogues.
+  const bool by_seconds = found.Budget_Spent || (!found.Work_Spent && found.Seconds_Cut);
+  std::string budget;
+  if (by_seconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "the budget of %g s", o.Budget);
+    budget = text;
+  } else {
+    budget = "the budget of " + std::to_string(so.Most_Judged) + " dialogues";
+  }
+  const char* reason = found.Budget_Spent ? "seconds" : found.Work_Spent ? "dialogues" : "done";
+  if (so.Wanted != 0) {
+    log.Event("end", found.Judged,
+              ",\"reason\":\"" + std::string(reason) +
+                  "\",\"searched\":" + std::to_string(std::popcount(static_cast<unsigned>(so.Wanted))) +
+                  ",\"found\":" + std::to_string(std::popcount(static_cast<unsigned>(found.Found))) +
+                  ",\"one_dialogue\":" + (one ? "true" : "false") + ",\"written\":" + std::to_string(paths.size()));
+  } else {
+    log.Event("end", 0,
+              ",\"reason\":\"nothing to search for\",\"searched\":0,\"found\":0,\"one_dialogue\":false,"
+              "\"written\":0");
+  }
+  if (log.Error() != 0) {
+    Say(Trouble_Line("--log: " + engine::Shown(o.Log_File) + ": " + std::strerror(log.Error())));
+    ++troubles;
+  }
+
   std::string line;
   if (o.Report.Form == engine::Format::Json) {
     char figures[96];
     std::snprintf(figures, sizeof figures, ",\"seed\":%llu,\"seconds\":%.3f,\"judged\":%llu",
                   static_cast<unsigned long long>(o.Seed), found.Seconds,
                   static_cast<unsigned long long>(found.Judged));
+    std::string firsts = "{";
+    for (int k = 0; k < engine::Program_Count; ++k) {
+      if (((so.Wanted >> k) & 1U) == 0) continue;
+      if (firsts.size() > 1) firsts += ',';
+      firsts += '"';
+      firsts += engine::Program_Code(k);
+      firsts += "\":";
+      firsts += First_Json(found.Seconds_To[k], found.Judged_To[k]);
+    }
+    firsts += "}";
     line = "{\"find\":{\"searched\":" + Json_Codes(so.Wanted) + ",\"found\":" + Json_Codes(found.Found) +
            ",\"not_found\":" + Json_Codes(missing) + ",\"written\":" + std::to_string(paths.size()) + figures +
-           ",\"budget_spent\":" + (found.Budget_Spent ? "true" : "false") + "}}\n";
+           ",\"budget_spent\":" + (found.Budget_Spent ? "true" : "false") +
+           ",\"budget_dialogues\":" + (o.Budget_Dialogues != 0 ? std::to_string(o.Budget_Dialogues) : "null") +
+           ",\"dialogues_spent\":" + (found.Work_Spent ? "true" : "false") + ",\"ended_by\":\"" + reason +
+           "\",\"first_told_apart\":" + firsts +
+           ",\"one_dialogue\":" + First_Json(found.Seconds_To_One, found.Judged_To_One) + "}}\n";
   } else {
-    line = "find: ";
+    if (so.Wanted != 0) {
+      // When each variant was first told apart, and one dialogue all.
+      for (int k = 0; k < engine::Program_Count; ++k) {
+        if (((so.Wanted >> k) & 1U) == 0) continue;
+        line += "find: " + std::string(engine::Program_Code(k));
+        if (found.Seconds_To[k] < 0) {
+          line += " never told apart\n";
+          continue;
+        }
+        line += " first told apart after " + Seconds_Text(found.Seconds_To[k]) + " s, " +
+                Dialogues_Judged(found.Judged_To[k]) + "\n";
+      }
+      const std::string all = std::to_string(std::popcount(static_cast<unsigned>(so.Wanted)));
+      if (one) {
+        line += "find: one dialogue told apart all " + all + " after " + Seconds_Text(found.Seconds_To_One) + " s, " +
+                Dialogues_Judged(found.Judged_To_One) + "\n";
+      } else {
+        line += "find: no dialogue told apart all " + all + "\n";
+      }
+    }
+    line += "find: ";
     if (so.Wanted == 0) {
       line += "the dialogues given tell apart every variant; nothing to search for";
     } else {
@@ -233,20 +394,27 @@ int Run_Find(Options& o, const Report_Command& report) {
                     static_cast<unsigned long long>(o.Seed), found.Seconds,
                     static_cast<unsigned long long>(found.Judged));
       line += "searched for " + std::to_string(std::popcount(static_cast<unsigned>(so.Wanted))) + " variants" + figures;
-      line += missing == 0 ? "; found them all" : "; no dialogue found for " + Codes(missing);
-      if (missing != 0 && found.Budget_Spent) {
-        char budget[48];
-        std::snprintf(budget, sizeof budget, " within the budget of %g s", o.Budget);
-        line += budget;
+      if (missing != 0) {
+        line += "; " + budget + " ended the search before it found a dialogue for " + Codes(missing);
+      } else if ((found.Budget_Spent || found.Work_Spent) && paths.size() > 1) {
+        line += "; found them all, but " + budget + " ended the search before one dialogue told them all apart";
+      } else if (paths.size() > 1) {
+        line += "; found them all, in no fewer dialogues";
+      } else {
+        line += "; found them all";
       }
       line += "; " + std::to_string(paths.size()) + (paths.size() == 1 ? " dialogue" : " dialogues") + " written";
     }
     line += '\n';
   }
   if (o.Report.Form == engine::Format::Text) {
-    // The last line of a text report, wrapped as its other lines are.
+    // The last lines of a text report, each wrapped as its other lines are.
     std::string wrapped;
-    engine::Wrapped_Line().Words(std::string_view(line).substr(0, line.size() - 1)).Append_To(wrapped);
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t end = line.find('\n', at);
+      engine::Wrapped_Line().Words(std::string_view(line).substr(at, end - at)).Append_To(wrapped);
+      at = end + 1;
+    }
     line = std::move(wrapped);
   }
   if (o.Report.Form == engine::Format::Text || o.Report.Form == engine::Format::Json) {
@@ -255,7 +423,10 @@ int Run_Find(Options& o, const Report_Command& report) {
       reported = false;
     }
   } else {
-    Say(Trouble_Line(line.substr(0, line.size() - 1)));
+    // The last line, on standard error.
+    const std::size_t last = line.rfind('\n', line.size() - 2);
+    const std::size_t start = last == std::string::npos ? 0 : last + 1;
+    Say(Trouble_Line(line.substr(start, line.size() - 1 - start)));
   }
   if (!reported) return 2;
   summary.Troubles = troubles;

@@ -20,6 +20,7 @@
 #include "compare/session.hpp"
 #include "compare/standard_streams.hpp"
 #include "compare/stop_signals.hpp"
+#include "compare/stream_command.hpp"
 #include "compare/workers.hpp"
 #include "engine/analysis/gradebook.hpp"
 #include "engine/analysis/suite_analysis.hpp"
@@ -106,11 +107,7 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, engine
     return Write_Record(test);
   };
   Warn warn = [](const std::string& line) { Say(Trouble_Line(line)); };
-  int jobs = o.Jobs;
-  if (jobs == 0) {
-    long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-    jobs = cpus < 1 ? 1 : cpus > 8 ? 8 : static_cast<int>(cpus);
-  }
+  const int jobs = Worker_Count(o.Jobs);
   if (o.Show || o.Diff_Program >= 0) {
     list.For_Each([&](const Dialogue_Item& item) {
       Message m;
@@ -173,6 +170,7 @@ int Run(int argc, char** argv) {
     return ok ? 0 : Say_Cannot_Write();
   }
   if (o.Class) return Run_Class(o);
+  if (o.Stream) return Run_Stream(o);
   // A class given where a suite was expected is said before any work.
   for (const Operand& op : o.Operands) {
     if (!op.Inline && op.Text != "-" && Holds_Only_Folders(op.Text)) {

@@ -37,10 +37,16 @@ const char* const Usage_Text =
     "                        PATH, is a student's suite (its files, recursively)\n"
     "      --output-dir OUT  with --class and --format gradescope: a results.json\n"
     "                        for each student in OUT/STUDENT/\n"
+    "      --stream          dialogues as JSON Lines on standard input, answered\n"
+    "                        each with a JSON line, in order, as soon as judged\n"
     "      --find DIR        search for dialogues that tell apart the variants the\n"
     "                        PATHs do not, and write them into DIR\n"
     "      --seed N          the seed of the search (default 1)\n"
     "      --budget SECONDS  the longest the search may take (default 60)\n"
+    "      --budget-dialogues N  the most dialogues the search may judge (alone:\n"
+    "                        the same seed and N give the same files anywhere)\n"
+    "      --log FILE        the search's events into FILE, as JSON Lines\n"
+    "      --values FILE     the search's lists of values; 'none': no lists\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
     "  --                    what follows is a PATH, even when it begins with '-'\n"
@@ -66,7 +72,11 @@ enum class Id {
   Seed,
   Budget,
   Class,
-  Output_Dir
+  Output_Dir,
+  Budget_Dialogues,
+  Log,
+  Values,
+  Stream
 };
 enum class Value { None, Required, Optional };
 
@@ -94,6 +104,10 @@ constexpr Known_Option Known_Options[] = {
     {Id::Budget, 0, "budget", Value::Required},
     {Id::Class, 0, "class", Value::None},
     {Id::Output_Dir, 0, "output-dir", Value::Required},
+    {Id::Budget_Dialogues, 0, "budget-dialogues", Value::Required},
+    {Id::Log, 0, "log", Value::Required},
+    {Id::Values, 0, "values", Value::Required},
+    {Id::Stream, 0, "stream", Value::None},
 };
 
 // Decimal digits alone, of a value up to 2^64 - 1.
@@ -277,8 +291,24 @@ class Parser {
         if (std::string wrong = Parse_Seconds(value, O_.Budget); !wrong.empty()) {
           Error(shown + ": '" + std::string(value) + "' " + wrong);
         }
+        O_.Budget_Given = true;
+        break;
+      case Id::Budget_Dialogues:
+        if (!Parse_Count(value, O_.Budget_Dialogues) || O_.Budget_Dialogues == 0 ||
+            O_.Budget_Dialogues > Most_Budget_Dialogues) {
+          Error(shown + ": '" + std::string(value) + "' is not a count of dialogues from 1 to 1000000000000");
+        }
+        break;
+      case Id::Log:
+        O_.Log_File = value;
+        if (value.empty()) Error(shown + ": needs a file");
+        break;
+      case Id::Values:
+        O_.Values_File = value;
+        if (value.empty()) Error(shown + ": needs a file, or none");
         break;
       case Id::Version: O_.Version = true; break;
+      case Id::Stream: O_.Stream = true; break;
       case Id::Diff:
         O_.Diff_Program = Program_Of(value);
         if (O_.Diff_Program < 0 || O_.Diff_Program == engine::Reference_Program()) {
@@ -422,6 +452,25 @@ Options Parse_Options(int argc, char** argv) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " cannot go with --find";
   }
   if (!p.Failed()) Check_Class(o);
+  if (!p.Failed() && !o.Find && (o.Budget_Dialogues != 0 || !o.Log_File.empty() || !o.Values_File.empty())) {
+    o.Usage_Error = std::string(o.Budget_Dialogues != 0 ? "--budget-dialogues"
+                                : !o.Log_File.empty()   ? "--log"
+                                                        : "--values") +
+                    " goes only with --find";
+  }
+  if (!p.Failed() && o.Stream) {
+    const char* other = o.Find                ? "--find"
+                        : o.Class             ? "--class"
+                        : o.Show              ? "--show"
+                        : o.Diff_Program >= 0 ? "--diff"
+                        : o.Report.Analyse    ? "--analyse"
+                        : (o.Report.Form != engine::Format::Text && o.Report.Form != engine::Format::Json) || o.Html
+                            ? "--format"
+                        : !o.Operands.empty() ? "a dialogue"
+                                              : nullptr;
+    if (other != nullptr)
+      o.Usage_Error = std::string("--stream reads standard input and writes JSON Lines: it cannot go with ") + other;
+  }
   return o;
 }
 

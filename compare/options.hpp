@@ -14,6 +14,8 @@ inline constexpr std::uint64_t Default_Max_Rows = 200'000;
 // The seconds --find may take unless --budget says otherwise, and the most it may be given.
 inline constexpr double Default_Budget = 60;
 inline constexpr double Longest_Budget = 86'400;
+// The most dialogues --budget-dialogues may give the search.
+inline constexpr std::uint64_t Most_Budget_Dialogues = 1'000'000'000'000;
 
 struct Operand {
   bool Inline = false;  // -e TEXT (escapes resolved), else a path
@@ -28,13 +30,18 @@ struct Options {
   bool Html = false;                // --format html: JSON records written into the page
   bool Help = false;
   bool Version = false;
-  int Jobs = 0;       // 0: one per processor
-  bool Find = false;  // --find DIR: search for dialogues and write them into DIR
+  int Jobs = 0;         // 0: one per processor
+  bool Stream = false;  // --stream: JSON Lines in, a record out for each
+  bool Find = false;    // --find DIR: search for dialogues and write them into DIR
   std::string Find_Dir;
   bool Class = false;      // --class: each folder a student's suite (class_command.hpp)
   std::string Output_Dir;  // --output-dir: a results.json per student
   std::uint64_t Seed = 1;
   double Budget = Default_Budget;
+  bool Budget_Given = false;
+  std::uint64_t Budget_Dialogues = 0;  // --budget-dialogues N; 0: none
+  std::string Log_File;                // --log FILE: the search's events
+  std::string Values_File;             // --values FILE or none; empty: the built-in lists
   std::vector<Operand> Operands;
   // The suite's name in the autograders' formats: its one path, if one.
   std::string Suite_Name = "quorvel-compare";

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ constexpr int Window = 64;
 // A worker's messages go out in batches, to spare the system calls.
 constexpr std::size_t Batch_Bytes = 1 << 15;
 
-// What a worker is told: which entry to judge.
+// An entry of the list as an order: which entry to judge.
 struct Order_Head {
   std::uint32_t Kind;
   std::int32_t Operand;
@@ -33,6 +34,9 @@ struct Order_Head {
   std::uint64_t Device;  // a file of a folder as listed
   std::uint64_t Inode;
 };
+
+// Each order goes to a worker as its size, then its bytes.
+using Order_Size = std::uint32_t;
 
 struct Message_Head {
   std::uint64_t Groups;
@@ -135,14 +139,14 @@ Dialogue_Item Decode(const Dialogue_List& list, const std::string& order) {
   return Item_Of(list, h, order.substr(sizeof h));
 }
 
-// A worker: judges the entries it is told, in order, until its orders end.
-// Its messages go out before it waits for more orders. Out of memory, it
-// says so in a head of its own, which needs none.
-[[noreturn]] void Work(const Dialogue_List& list, Session& session, int orders, int messages);
+// A worker: answers the orders it is given, in order, until they end. Its
+// messages go out before it waits for more orders. Out of memory, it says
+// so in a head of its own, which needs none.
+[[noreturn]] void Work(const Process_Order& process, int orders, int messages);
 
-[[noreturn]] void Work_Or_Say(const Dialogue_List& list, Session& session, int orders, int messages) {
+[[noreturn]] void Work_Or_Say(const Process_Order& process, int orders, int messages) {
   try {
-    Work(list, session, orders, messages);
+    Work(process, orders, messages);
   } catch (const std::bad_alloc&) {
     Message_Head h{};
     h.Out_Of_Memory = 1;
@@ -152,20 +156,21 @@ Dialogue_Item Decode(const Dialogue_List& list, const std::string& order) {
   ::_exit(1);
 }
 
-void Work(const Dialogue_List& list, Session& session, int orders, int messages) {
+void Work(const Process_Order& process, int orders, int messages) {
   Reader in(orders);
   std::string batch;
+  std::string order;
   for (;;) {
     if (!in.Buffered() && !batch.empty()) {
       if (!Write_All(messages, batch)) ::_exit(1);
       batch.clear();
     }
-    Order_Head h{};
-    if (!in.Read(reinterpret_cast<char*>(&h), sizeof h)) break;
-    std::string path(h.Path_Size, '\0');
-    if (!in.Read(path.data(), path.size())) ::_exit(1);
+    Order_Size size = 0;
+    if (!in.Read(reinterpret_cast<char*>(&size), sizeof size)) break;
+    order.resize(size);
+    if (!in.Read(order.data(), order.size())) ::_exit(1);
     Message m;
-    session.Process(Item_Of(list, h, std::move(path)), m);
+    process(order, m);
     Pack(batch, m);
     if (batch.size() >= Batch_Bytes) {
       if (!Write_All(messages, batch)) ::_exit(1);
@@ -187,17 +192,19 @@ struct Worker {
   bool Alive = false;
 };
 
-// An entry handed out, in list order: to a worker, or judged here.
+// An order handed out, in the order given: to a worker, or answered here.
 struct Entry {
   int Worker = -1;
-  std::string Order;
-  Message Done;  // Worker -1: the message
+  std::string Order;  // as sent: its size, then its bytes
+  Message Done;       // Worker -1: the message
 };
 
-class Dispatcher {
+}  // namespace
+
+class Worker_Pool::Dispatcher {
  public:
-  Dispatcher(const Dialogue_List& list, Session& session, const Deliver& deliver, const Warn& warn)
-      : List_(list), Session_(session), Deliver_(deliver), Warn_(warn) {}
+  Dispatcher(Process_Order process, Deliver deliver, Warn warn)
+      : Process_(std::move(process)), Deliver_(std::move(deliver)), Warn_(std::move(warn)) {}
   ~Dispatcher() { Stop(); }
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
@@ -213,33 +220,39 @@ class Dispatcher {
     }
   }
 
-  bool Give(const Dialogue_Item& item) {
-    if (item.What == Dialogue_Item::Kind::Trouble || Alive_ == 0) {
-      Entry e;
-      Session_.Process(item, e.Done);
-      Queue_.push_back(std::move(e));
-    } else {
-      std::string order = Order_Of(item);
-      int w = Next_;
-      // Orders never fill a worker's pipe: a write here never waits for a
-      // worker that itself waits for this process to read its messages.
-      while (Alive_ > 0 && (!Workers_[w].Alive || Workers_[w].Waiting >= Window ||
-                            (Workers_[w].Unanswered > 0 && Workers_[w].Unanswered + order.size() > Workers_[w].Room))) {
-        if (Workers_[w].Alive && !Deliver_Oldest()) return false;
-        if (!Workers_[w].Alive) w = (w + 1) % static_cast<int>(Workers_.size());
-      }
-      if (Alive_ == 0) return Give(item);
-      Worker& k = Workers_[w];
-      k.Pending += order;
-      k.Unanswered += order.size();
-      ++k.Waiting;
-      Queue_.push_back({w, std::move(order), {}});
-      Next_ = (w + 1) % static_cast<int>(Workers_.size());
+  bool Give(const std::string& order) {
+    if (Alive_ == 0) {
+      Message m;
+      Process_(order, m);
+      return Give_Answer(std::move(m));
     }
-    while (Queue_.size() > static_cast<std::size_t>(Window) * (Workers_.size() + 1)) {
-      if (!Deliver_Oldest()) return false;
+    std::string sent(sizeof(Order_Size), '\0');
+    const auto size = static_cast<Order_Size>(order.size());
+    std::memcpy(sent.data(), &size, sizeof size);
+    sent += order;
+    int w = Next_;
+    // Orders never fill a worker's pipe: a write here never waits for a
+    // worker that itself waits for this process to read its messages.
+    while (Alive_ > 0 && (!Workers_[w].Alive || Workers_[w].Waiting >= Window ||
+                          (Workers_[w].Unanswered > 0 && Workers_[w].Unanswered + sent.size() > Workers_[w].Room))) {
+      if (Workers_[w].Alive && !Deliver_Oldest()) return false;
+      if (!Workers_[w].Alive) w = (w + 1) % static_cast<int>(Workers_.size());
     }
-    return true;
+    if (Alive_ == 0) return Give(order);
+    Worker& k = Workers_[w];
+    k.Pending += sent;
+    k.Unanswered += sent.size();
+    ++k.Waiting;
+    Queue_.push_back({w, std::move(sent), {}});
+    Next_ = (w + 1) % static_cast<int>(Workers_.size());
+    return Keep_Bounded();
+  }
+
+  bool Give_Answer(Message m) {
+    Entry e;
+    e.Done = std::move(m);
+    Queue_.push_back(std::move(e));
+    return Keep_Bounded();
   }
 
   bool Finish() {
@@ -250,6 +263,13 @@ class Dispatcher {
   }
 
  private:
+  bool Keep_Bounded() {
+    while (Queue_.size() > static_cast<std::size_t>(Window) * (Workers_.size() + 1)) {
+      if (!Deliver_Oldest()) return false;
+    }
+    return true;
+  }
+
   bool Start_One(int& error) {
     int orders[2], messages[2];
     if (::pipe2(orders, O_CLOEXEC) != 0) {
@@ -270,7 +290,7 @@ class Dispatcher {
         ::close(k.Orders);
         ::close(k.Messages);
       }
-      Work_Or_Say(List_, Session_, orders[0], messages[1]);
+      Work_Or_Say(Process_, orders[0], messages[1]);
     }
     error = errno;
     ::close(orders[0]);
@@ -331,7 +351,7 @@ class Dispatcher {
     for (Entry& e : Queue_) {
       if (e.Worker != w) continue;
       e.Worker = -1;
-      Session_.Process(Decode(List_, e.Order), e.Done);
+      Process_(e.Order.substr(sizeof(Order_Size)), e.Done);
     }
   }
 
@@ -363,17 +383,28 @@ class Dispatcher {
     Workers_.clear();
   }
 
-  const Dialogue_List& List_;
-  Session& Session_;
-  const Deliver& Deliver_;
-  const Warn& Warn_;
+  Process_Order Process_;
+  Deliver Deliver_;
+  Warn Warn_;
   std::vector<Worker> Workers_;
   int Alive_ = 0;
   int Next_ = 0;
   std::deque<Entry> Queue_;
 };
 
-}  // namespace
+Worker_Pool::Worker_Pool(Process_Order process, Deliver deliver, Warn warn)
+    : D_(std::make_unique<Dispatcher>(std::move(process), std::move(deliver), std::move(warn))) {}
+Worker_Pool::~Worker_Pool() = default;
+void Worker_Pool::Start(int jobs) { D_->Start(jobs); }
+bool Worker_Pool::Give(const std::string& order) { return D_->Give(order); }
+bool Worker_Pool::Give_Answer(Message m) { return D_->Give_Answer(std::move(m)); }
+bool Worker_Pool::Finish() { return D_->Finish(); }
+
+int Worker_Count(int asked) {
+  if (asked > 0) return asked;
+  const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return cpus < 1 ? 1 : cpus > 8 ? 8 : static_cast<int>(cpus);
+}
 
 void Judge_Here(Dialogue_List& list, Session& session, const Deliver& deliver) {
   list.For_Each([&](const Dialogue_Item& item) {
@@ -390,11 +421,17 @@ void Judge_In_Workers(Dialogue_List& list, Session& session, int jobs, const Del
 
 void Judge_In_Workers(const Dialogue_List& list, const Walk& walk, Session& session, int jobs, const Deliver& deliver,
                       const Warn& warn) {
-  Dispatcher d(list, session, deliver, warn);
-  d.Start(jobs);
+  Worker_Pool pool([&](const std::string& order, Message& m) { session.Process(Decode(list, order), m); }, deliver,
+                   warn);
+  pool.Start(jobs);
   bool going = true;
-  walk([&](const Dialogue_Item& item) { return going = d.Give(item); });
-  if (going) d.Finish();
+  walk([&](const Dialogue_Item& item) {
+    if (item.What != Dialogue_Item::Kind::Trouble) return going = pool.Give(Order_Of(item));
+    Message m;
+    session.Process(item, m);
+    return going = pool.Give_Answer(std::move(m));
+  });
+  if (going) pool.Finish();
 }
 
 }  // namespace compare

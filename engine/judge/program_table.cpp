@@ -1,6 +1,5 @@
 #include "engine/judge/program_table.hpp"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -77,81 +76,66 @@ std::array<std::string_view, Fields> Values_Of(int program) {
           p.Canned_Table ? "true" : "false"};
 }
 
-// The width of each column: the program's name, then the seven fields.
-std::array<std::size_t, Fields + 1> Widths() {
-  std::array<std::size_t, Fields + 1> w{};
-  w[0] = std::string_view("program").size();
-  for (int k = 0; k < Program_Count; ++k) w[0] = std::max(w[0], Program_Name(k).size());
-  for (int f = 0; f < Fields; ++f) w[static_cast<std::size_t>(f) + 1] = Field_Names[static_cast<std::size_t>(f)].size();
-  for (int k = 0; k < Program_Count; ++k) {
-    const auto values = Values_Of(k);
-    for (int f = 0; f < Fields; ++f) {
-      std::size_t& width = w[static_cast<std::size_t>(f) + 1];
-      width = std::max(width, values[static_cast<std::size_t>(f)].size());
-    }
-  }
-  return w;
-}
-
-void Append_Cell(std::string& line, std::string_view text, std::size_t width, bool last) {
-  line += text;
-  if (!last) line.append(width - text.size() + 2, ' ');
+// The text of a profile's line: "Field: value".
+std::string Field_Line(std::size_t field, std::string_view value) {
+  std::string line(Field_Names[field]);
+  line += ": ";
+  line += value;
+  return line;
 }
 
 }  // namespace
 
-std::string Program_Table_Text() {
-  const auto w = Widths();
+std::string Profile_Text(int program) {
+  const auto values = Values_Of(program);
   std::string out;
-  Append_Cell(out, "program", w[0], false);
-  for (int f = 0; f < Fields; ++f) {
-    Append_Cell(out, Field_Names[static_cast<std::size_t>(f)], w[static_cast<std::size_t>(f) + 1], f + 1 == Fields);
-  }
-  out += '\n';
-  for (int k = 0; k < Program_Count; ++k) {
-    Append_Cell(out, Program_Name(k), w[0], false);
-    const auto values = Values_Of(k);
-    for (int f = 0; f < Fields; ++f) {
-      Append_Cell(out, values[static_cast<std::size_t>(f)], w[static_cast<std::size_t>(f) + 1], f + 1 == Fields);
-    }
+  for (std::size_t f = 0; f < Fields; ++f) {
+    out += Field_Line(f, values[f]);
     out += '\n';
   }
   return out;
 }
 
 Departure Departure_Of(int program) {
-  const auto w = Widths();
   const auto mine = Values_Of(program), reference = Values_Of(Reference_Program());
   Departure d;
-  d.Line = program + 2;
-  std::size_t column = w[0] + 2;
   std::string instead;
-  for (int f = 0; f < Fields; ++f) {
-    const auto i = static_cast<std::size_t>(f);
-    if (mine[i] != reference[i]) {
-      if (!d.Fields.empty()) {
-        d.Fields += ", ";
-        d.Replacement += ", ";
-        instead += ", ";
-      }
-      d.Fields += Field_Names[i];
-      d.Replacement += mine[i];
-      instead += Field_Names[i];
-      instead += ' ';
-      instead += mine[i];
-      instead += " where the reference has ";
-      instead += reference[i];
-      if (d.Start_Column == 0) d.Start_Column = static_cast<int>(column) + 1;
-      d.End_Column = static_cast<int>(column + mine[i].size()) + 1;
+  std::size_t first = Fields, last = 0;
+  for (std::size_t f = 0; f < Fields; ++f) {
+    if (mine[f] == reference[f]) continue;
+    if (first == Fields) first = f;
+    last = f;
+    if (!d.Fields.empty()) {
+      d.Fields += ", ";
+      instead += ", ";
     }
-    column += w[i + 1] + 2;
+    d.Fields += Field_Names[f];
+    instead += Field_Names[f];
+    instead += ' ';
+    instead += mine[f];
+    instead += " where the reference has ";
+    instead += reference[f];
   }
   d.Description = Program_Name(program);
   d.Description += " takes ";
   d.Description += instead;
-  if (d.Start_Column == 0) {  // the reference itself
-    d.Start_Column = 1;
-    d.End_Column = static_cast<int>(Program_Name(program).size()) + 1;
+  if (first == Fields) {  // the reference itself: its first value, as it is
+    first = last = 0;
+    d.Description = Program_Name(program);
+  }
+  // From the first value that changes to the end of the last, each line
+  // between them as it is.
+  d.Start_Line = static_cast<int>(first) + 1;
+  d.Start_Column = static_cast<int>(Field_Names[first].size() + 2) + 1;
+  d.End_Line = static_cast<int>(last) + 1;
+  d.End_Column = static_cast<int>(Field_Names[last].size() + 2 + reference[last].size()) + 1;
+  for (std::size_t f = first; f <= last; ++f) {
+    if (f > first) {
+      d.Replacement += '\n';
+      d.Replacement += Field_Names[f];
+      d.Replacement += ": ";
+    }
+    d.Replacement += mine[f];
   }
   return d;
 }

@@ -1,25 +1,28 @@
-// The table of the sixteen programs as plain text, written from the table the
+// The sixteen programs' profiles as plain text, written from the table the
 // programs are built from, and where each variant departs from the
-// reference in it: what the mutation report shows as its mutated file and its
-// mutants. The search never uses it.
+// reference's: what the mutation report shows as its mutated file (the
+// reference's profile) and its mutants (each variant's own values in place
+// of the reference's). The search never uses it.
 #pragma once
 
 #include <string>
 
 namespace engine {
 
-// One line of headings, then one line per program in the order of their
-// codes: its name and its seven choices in aligned columns.
-std::string Program_Table_Text();
+// A program's profile, one field a line: "Check_Policy: Reask_With_Message".
+std::string Profile_Text(int program);
 
 struct Departure {
-  std::string Fields;       // "Row_Stepping, Arithmetic"
-  std::string Replacement;  // the variant's values of those fields
+  std::string Fields;  // "Row_Stepping, Arithmetic"
+  // The text that takes the place of the location in the reference's
+  // profile: the variant's values, and the lines between them as they are.
+  std::string Replacement;
   std::string Description;  // in words
-  // In Program_Table_Text(), from 1: the variant's line, and the columns
-  // from the first departing field to the end of the last.
-  int Line = 0;
+  // In Profile_Text() of the reference, from 1: from the first value that
+  // the variant changes to the end of the last (the column after it).
+  int Start_Line = 0;
   int Start_Column = 0;
+  int End_Line = 0;
   int End_Column = 0;
 };
 

@@ -7,8 +7,8 @@ namespace engine {
 
 namespace {
 
-// The name of the mutated file: the table of the sixteen programs.
-constexpr std::string_view Table_File = "quorvel-programs.txt";
+// The name of the mutated file: the reference's profile.
+constexpr std::string_view Profile_File = "quorvel_0100.profile";
 
 constexpr std::size_t Piece = 1 << 16;
 
@@ -64,9 +64,9 @@ void Mutation_Tail(const Report_Options& o, const Suite_Analysis& a, std::string
   const Suite_Report r = a.Report();
   const std::uint64_t dialogues = r.Dialogues;
   out += "},\"files\":{";
-  Json_String(out, Table_File);
+  Json_String(out, Profile_File);
   out += ":{\"language\":\"plaintext\",\"source\":";
-  Json_String(out, Program_Table_Text());
+  Json_String(out, Profile_Text(Reference_Program()));
   out += ",\"mutants\":[";
   bool first = true;
   for (int k = 0; k < Program_Count; ++k) {
@@ -84,9 +84,9 @@ void Mutation_Tail(const Report_Options& o, const Suite_Analysis& a, std::string
     out += ",\"description\":";
     Json_String(out, d.Description);
     out += ",\"location\":{\"start\":";
-    Position(out, d.Line, d.Start_Column);
+    Position(out, d.Start_Line, d.Start_Column);
     out += ",\"end\":";
-    Position(out, d.Line, d.End_Column);
+    Position(out, d.End_Line, d.End_Column);
     out += "},\"status\":\"";
     out += killers == 0 ? "Survived" : "Killed";
     out += "\",\"statusReason\":";

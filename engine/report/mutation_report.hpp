@@ -1,8 +1,9 @@
 // The results as a mutation testing report: JSON of version 2 of the open
 // mutation-testing report schema (the npm package
 // mutation-testing-report-schema), which report viewers and dashboards read.
-// Each variant is a mutant of the table of the sixteen programs, Killed by
-// the dialogues that tell it apart or Survived; each dialogue is a test, in a
+// The mutated file is the reference's profile, one field a line; each
+// variant is a mutant at the fields it changes, replaced by its own values,
+// Killed by the dialogues that tell it apart or Survived; each dialogue is a test, in a
 // test file of its own whose source is the dialogue's text.
 //
 // The report is one JSON document: the head, a test file per dialogue as

@@ -156,41 +156,9 @@ void Csv_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
 void Json_Dialogue(std::string_view name, const Judgement& j, std::string& out) {
   out += "{\"dialogue\":";
   Json_String(out, Shown(name));
-  out += ",\"runs\":[";
-  for (int k = 0; k < Program_Count; ++k) {
-    const Verdict& v = j.Programs[k];
-    if (k > 0) out += ',';
-    out += "{\"program\":\"";
-    out += Program_Code(k);
-    out += "\",\"verdict\":\"";
-    out += Verdict_Name(k, v);
-    out += "\",";
-    Json_Ending(out, v.Run.End);
-    out += ",\"bytes\":";
-    Append_Number(out, v.Run.Bytes);
-    out += ",\"difference\":";
-    std::string_view kind = Difference_Of(v);
-    if (kind.empty()) {
-      out += "null";
-    } else {
-      out += "{\"kind\":\"";
-      out += kind;
-      out += '"';
-      if (v.Output_Differs && v.First.What != Difference::Kind::None) {
-        out += ",\"line\":";
-        Append_Number(out, v.First.Line);
-      }
-      if (v.First.What == Difference::Kind::Line) {
-        out += ",\"reference_text\":";
-        Json_String(out, Shown_Line_Text(v.First, v.First.Reference_Text, v.First.Reference_Cut_After));
-        out += ",\"program_text\":";
-        Json_String(out, Shown_Line_Text(v.First, v.First.Program_Text, v.First.Program_Cut_After));
-      }
-      out += '}';
-    }
-    out += '}';
-  }
-  out += "]}\n";
+  out += ",\"runs\":";
+  Json_Runs(out, j, true);
+  out += "}\n";
 }
 
 void Codes(std::string& out, std::uint32_t bits, bool set, std::string_view before, std::string_view between,
@@ -206,6 +174,46 @@ void Codes(std::string& out, std::uint32_t bits, bool set, std::string_view befo
 }
 
 }  // namespace
+
+void Json_Runs(std::string& out, const Judgement& j, bool differences) {
+  out += '[';
+  for (int k = 0; k < Program_Count; ++k) {
+    const Verdict& v = j.Programs[k];
+    if (k > 0) out += ',';
+    out += "{\"program\":\"";
+    out += Program_Code(k);
+    out += "\",\"verdict\":\"";
+    out += Verdict_Name(k, v);
+    out += "\",";
+    Json_Ending(out, v.Run.End);
+    out += ",\"bytes\":";
+    Append_Number(out, v.Run.Bytes);
+    if (differences) {
+      out += ",\"difference\":";
+      std::string_view kind = Difference_Of(v);
+      if (kind.empty()) {
+        out += "null";
+      } else {
+        out += "{\"kind\":\"";
+        out += kind;
+        out += '"';
+        if (v.Output_Differs && v.First.What != Difference::Kind::None) {
+          out += ",\"line\":";
+          Append_Number(out, v.First.Line);
+        }
+        if (v.First.What == Difference::Kind::Line) {
+          out += ",\"reference_text\":";
+          Json_String(out, Shown_Line_Text(v.First, v.First.Reference_Text, v.First.Reference_Cut_After));
+          out += ",\"program_text\":";
+          Json_String(out, Shown_Line_Text(v.First, v.First.Program_Text, v.First.Program_Cut_After));
+        }
+        out += '}';
+      }
+    }
+    out += '}';
+  }
+  out += ']';
+}
 
 void Json_Ending(std::string& out, const Run_Ending& e) {
   out += "\"ending\":\"";

@@ -53,6 +53,11 @@ std::string Run_Ending_Text(const Run_Ending& e, std::uint64_t max_rows);
 // "ending":"Check_Error","place":12,"exit_status":1 (null where none).
 void Json_Ending(std::string& out, const Run_Ending& e);
 
+// The sixteen runs of a judgement as the JSON format's array "runs": each
+// run's program, verdict, ending, place, exit status and bytes, and with
+// differences its first difference ("difference").
+void Json_Runs(std::string& out, const Judgement& j, bool differences);
+
 // Bits of the variants a judgement tells apart.
 std::uint32_t Told_Apart(const Judgement& j);
 

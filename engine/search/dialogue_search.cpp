@@ -37,7 +37,12 @@ struct Part {
 class Search {
  public:
   explicit Search(const Search_Options& o)
-      : O_(o), Box_(o.Max_Rows, o.Strict), Gen_(o.Seed), Start_(Clock::now()), Last_Report_(Start_) {
+      : O_(o),
+        Box_(o.Max_Rows, o.Strict),
+        Values_(o.Values != nullptr ? *o.Values : Built_In_Values()),
+        Gen_(o.Seed, Values_),
+        Start_(Clock::now()),
+        Last_Report_(Start_) {
     std::fill(std::begin(R_.Seconds_To), std::end(R_.Seconds_To), -1.0);
   }
 
@@ -66,10 +71,12 @@ class Search {
     Report_Progress();
     if (Box_.Judged() >= static_cast<std::uint64_t>(static_cast<double>(O_.Most_Judged) * share)) {
       if (share >= 1) R_.Work_Spent = true;
+      R_.Judged_Cut = true;
       return true;
     }
     if (Elapsed() >= O_.Budget_Seconds * share) {
       if (share >= 1) R_.Budget_Spent = true;
+      R_.Seconds_Cut = true;
       return true;
     }
     return false;
@@ -93,6 +100,7 @@ class Search {
       if (((first_found >> k) & 1U) == 0) continue;
       R_.Seconds_To[k] = Elapsed();
       R_.Judged_To[k] = Box_.Judged();
+      if (O_.Event) O_.Event({Search_Event::Kind::First_Told_Apart, k, s.Told_Apart, {}, Box_.Judged(), Elapsed()});
     }
     R_.Found = static_cast<Program_Set>(R_.Found | first_found);
     if (Seen_.insert(s.Groups).second) {
@@ -106,8 +114,17 @@ class Search {
       Gen_.Observe(Box_.Last_Reference_Start());
       if (fresh) Gen_.Reward(first_found != 0 ? 8 : 1);
     }
-    if (R_.Seconds_To_One < 0 && O_.Wanted != 0 && (s.Told_Apart & O_.Wanted) == O_.Wanted) {
+    const Program_Set wanted = static_cast<Program_Set>(s.Told_Apart & O_.Wanted);
+    if (std::popcount(wanted) > Best_) {
+      Best_ = std::popcount(wanted);
+      if (O_.Event) {
+        const std::string text = d.Text();
+        O_.Event({Search_Event::Kind::Best_Dialogue, -1, wanted, text, Box_.Judged(), Elapsed()});
+      }
+    }
+    if (R_.Seconds_To_One < 0 && O_.Wanted != 0 && wanted == O_.Wanted) {
       R_.Seconds_To_One = Elapsed();
+      R_.Judged_To_One = Box_.Judged();
     }
     return s;
   }
@@ -258,7 +275,9 @@ class Search {
 
   const Search_Options& O_;
   detail::Black_Box Box_;
+  Search_Values Values_;
   detail::Generator Gen_;
+  int Best_ = 0;  // the most wanted variants one dialogue told apart
   Clock::time_point Start_, Last_Report_;
   std::string_view Phase_ = "exploring";
   Search_Result R_;

@@ -14,9 +14,10 @@
 // it still tells apart the same variants, and merges them into as few
 // dialogues as it can, by putting one's probes at the prompts of another.
 //
-// The result depends on the seed alone as long as neither the budget in
-// seconds nor the count of judged dialogues runs out first; the budget ends
-// the search wherever it is, with what was found and checked until then.
+// The result depends on the seed, the value lists and the count of judged
+// dialogues it may take alone, as long as the budget in seconds does not run
+// out first; a budget ends the search wherever it is, with what was found
+// and checked until then.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "engine/analysis/suite_analysis.hpp"
+#include "engine/search/value_lists.hpp"
 
 namespace engine {
 
@@ -36,15 +38,31 @@ struct Search_Progress {
   double Seconds = 0;
 };
 
+// What happened during a search, as it happens.
+struct Search_Event {
+  enum class Kind {
+    First_Told_Apart,  // Program was told apart for the first time
+    Best_Dialogue,     // Text tells apart more wanted variants (Told) than any before it
+  };
+  Kind What = Kind::First_Told_Apart;
+  int Program = -1;
+  Program_Set Told = 0;
+  std::string_view Text;
+  std::uint64_t Judged = 0;
+  double Seconds = 0;
+};
+
 struct Search_Options {
   std::uint64_t Seed = 1;
   // The row limit and rule of the report the dialogues are for.
   std::uint64_t Max_Rows = 200'000;
   bool Strict = false;
-  Program_Set Wanted = 0;  // the variants to find a dialogue for
-  double Budget_Seconds = 60;
+  Program_Set Wanted = 0;      // the variants to find a dialogue for
+  double Budget_Seconds = 60;  // may be infinite
   std::uint64_t Most_Judged = 1'000'000;
+  const Search_Values* Values = nullptr;                 // the lists of values to type; none: the built-in ones
   std::function<void(const Search_Progress&)> Progress;  // now and then, about four times a second
+  std::function<void(const Search_Event&)> Event;
 };
 
 struct Found_Dialogue {
@@ -59,12 +77,17 @@ struct Search_Result {
   // until the first dialogue that told it apart; -1 and 0 when none did.
   double Seconds_To[Program_Count];
   std::uint64_t Judged_To[Program_Count] = {};
-  // Until one dialogue told apart every variant found (-1: never).
+  // Until one dialogue told apart every wanted variant (-1 and 0: never).
   double Seconds_To_One = -1;
+  std::uint64_t Judged_To_One = 0;
   std::uint64_t Judged = 0;
   double Seconds = 0;
   bool Budget_Spent = false;  // the budget in seconds ended the search
   bool Work_Spent = false;    // the count of judged dialogues did
+  // Which limit cut a phase short (exploring at its share, or the whole):
+  // the seconds, the count of judged dialogues.
+  bool Seconds_Cut = false;
+  bool Judged_Cut = false;
 };
 
 Search_Result Search_Dialogues(const Search_Options& options);

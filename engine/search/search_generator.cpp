@@ -95,9 +95,45 @@ std::string From_Millionths(long long v) {
 
 bool Is_Number_Start(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
+// A number of random size and precision, now and then with an exponent:
+// the generic value that stands in for an empty list of numbers.
+std::string Any_Number(Random& r) {
+  const std::size_t count = 1 + Below(r, 12);
+  const std::size_t point = Below(r, count + 1);
+  std::string s;
+  if (point == 0) s.push_back('0');
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == point) s.push_back('.');
+    s.push_back(static_cast<char>(i == 0 ? '1' + Below(r, 9) : '0' + Below(r, 10)));
+  }
+  if (Below(r, 8) == 0) {
+    s.push_back('e');
+    if (Below(r, 2) == 0) s.push_back('-');
+    s.append(std::to_string(Below(r, 50)));
+  }
+  return s;
+}
+
+// A few characters of those number texts are made of, and others: the
+// generic value that stands in for an empty list of odd texts.
+std::string Any_Text(Random& r) {
+  static constexpr std::string_view Alphabet = "0123456789+-.,eEx _\t";
+  std::string s;
+  const std::size_t count = Below(r, 5);
+  for (std::size_t i = 0; i < count; ++i) s += Alphabet[Below(r, Alphabet.size())];
+  return s;
+}
+
 }  // namespace
 
-Generator::Generator(std::uint64_t seed) : Random_(seed), Weights_(Slots, std::vector<int>(Kinds, Start_Weight)) {
+std::string Generator::Listed(Value_List list, bool number) {
+  const std::vector<std::string>& values = Values_.Of(list);
+  if (values.empty()) return number ? Any_Number(Random_) : Any_Text(Random_);
+  return values[Below(Random_, values.size())];
+}
+
+Generator::Generator(std::uint64_t seed, const Search_Values& values)
+    : Values_(values), Random_(seed), Weights_(Slots, std::vector<int>(Kinds, Start_Weight)) {
   for (int slot = 0; slot < Slots; ++slot) {
     Weights_[static_cast<std::size_t>(slot)][Reached_By_Steps] = slot == 1 ? Boundary_Weight : 0;
     Weights_[static_cast<std::size_t>(slot)][Planned_Stride] = slot == 2 ? Boundary_Weight : 0;
@@ -108,30 +144,24 @@ Generator::Generator(std::uint64_t seed) : Random_(seed), Weights_(Slots, std::v
 std::string Generator::Of_Kind(int kind, std::string_view first) {
   Random& r = Random_;
   switch (kind) {
-    case Zero: return Pick(r, std::array{"0", "0.0", "-0", "0.00", ".0", "0e5"});
+    case Zero: return Listed(Value_List::Zero, true);
     case Small_Integer: return std::to_string(1 + Below(r, 20));
-    case Round: return Pick(r, std::array{"10", "12", "15", "20", "25", "50", "99", "100", "1000", "5"});
+    case Round: return Listed(Value_List::Round, true);
     case Decimal: {
       std::string s = std::to_string(Below(r, 3) == 0 ? 0 : Below(r, 30));
       s += '.';
       s += Digits(r, 1 + static_cast<int>(Below(r, 2)));
       return s;
     }
-    case Near_Hundredth:
-      return Pick(r, std::array{"0.01", "0.02", "0.005", "0.0099", "0.015", "0.001", "0.009999", "0.010001", "0.03",
-                                "0.05", "0.009", "0.011", "0.0149", "0.0051"});
+    case Near_Hundredth: return Listed(Value_List::Near_Hundredth, true);
     case Negative: {
       std::string s = Of_Kind(static_cast<int>(1 + Below(r, 4)), first);
       if (s[0] != '-') s.insert(0, 1, '-');
       return s;
     }
-    case Around_Hundred:
-      return Pick(r, std::array{"100", "100.01", "101", "150", "99.99", "100.001", "99.999", "200", "1000", "100.5"});
+    case Around_Hundred: return Listed(Value_List::Around_Hundred, true);
     case Huge: {
-      static const std::array<const char*, 14> bases = {
-          "100000", "123456.78", "1000000", "16777216", "10000000.01", "2147483647",  "2147483648",
-          "1e10",   "3e38",      "1e38",    "131072",   "999999.99",   "21474836.48", "4294967296"};
-      std::string s = bases[Below(r, bases.size())];
+      std::string s = Listed(Value_List::Huge, true);
       if (Below(r, 3) == 0 && s.find('e') == std::string::npos) {
         std::string lead(1, static_cast<char>('1' + Below(r, 9)));
         s = lead.append(s);
@@ -142,14 +172,10 @@ std::string Generator::Of_Kind(int kind, std::string_view first) {
       }
       return s;
     }
-    case Tiny: return Pick(r, std::array{"1e-5", "1e-10", "1e-45", "0.0000001", "0.000001", "1e-38", "0.0001"});
-    case Rounding_Text:
-      return Pick(r, std::array{"0.99999999", "1.999999999", "10.000001", "0.30000001", "99.995", "2.675", "9.999",
-                                "9.995", "0.1", "0.3", "0.7", "1.005", "0.125", "12.345", "0.045"});
-    case Other_Syntax:
-      return Pick(r, std::array{"+5", "5.", ".5", "1e1", "1E+1", "5abc", " 5", "\t5", "5 6", "5,5", "0x10", "5\r",
-                                "007", "2.5E+1", "1.5E-2", "12E", "1_000"});
-    case Not_A_Number: return Pick(r, std::array{"abc", "", "-", ".", "e5", "- 5", "inf", "nan", "1e39", "\r", " "});
+    case Tiny: return Listed(Value_List::Tiny, true);
+    case Rounding_Text: return Listed(Value_List::Rounding, true);
+    case Other_Syntax: return Listed(Value_List::Other_Syntax, false);
+    case Not_A_Number: return Listed(Value_List::Not_A_Number, false);
     case Reached_By_Steps: {
       long long f = 0, s = 0;
       if (!Millionths(first, f) || !Millionths(Stride_, s) || s <= 0) return Of_Kind(Small_Integer, first);

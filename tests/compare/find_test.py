@@ -10,12 +10,21 @@ checked against the sixteen real programs run as processes.
   the new ones take the next free names.
 - From nothing, under a short budget: whatever is written is checked the
   same way, and what the tool says it did not find is what the files miss.
+- Under a budget in dialogues: the same seed writes the same bytes with one
+  worker and with two while another process keeps a core busy, and with the
+  built-in value lists given as a file (examples/values/built-in.values);
+  with --values none the files are checked as above. Its log holds an event
+  for each variant first told apart, as the report's figures give it, for
+  each file written, and an end with its reason; its text says what each
+  variant took and that the budget ended the search before its goal.
 
-usage: find_test.py BIN_DIR REPO_DIR [--budget SECONDS]
+usage: find_test.py BIN_DIR REPO_DIR [--budget SECONDS] [--part search|budgets] [--scale S]
 """
 import argparse
 import json
 import os
+import re
+import subprocess
 import sys
 import tempfile
 
@@ -86,27 +95,104 @@ def check_run(bin_dir, folder, status, err, records, given_told, before):
     return problems
 
 
+def find_files(tool, folder, args):
+    """(exit status, stdout, stderr, {name: bytes}) of a search into a new folder."""
+    status, out, err = run([tool, "--find", folder] + args, timeout=240)
+    files = {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))} \
+        if os.path.isdir(folder) else {}
+    return status, out, err, files
+
+
+def budgets(bin_dir, repo, work, scale):
+    """The search under a budget in dialogues, its log and its text; scale:
+    a share of the dialogues, for a slower build."""
+    tool = os.path.join(bin_dir, "quorvel-compare")
+    problems = []
+    builtin = os.path.join(repo, "examples", "values", "built-in.values")
+    for seed, count in ((2, int(8000 * scale)), (5, int(15000 * scale))):
+        common = ["--seed", str(seed), "--budget-dialogues", str(count), "-f", "json"]
+        _, _, _, one = find_files(tool, os.path.join(work, "j1-%d" % seed), common + ["-j", "1"])
+        busy = subprocess.Popen([sys.executable, "-c", "while True: pass"])
+        try:
+            _, _, _, two = find_files(tool, os.path.join(work, "j2-%d" % seed), common + ["-j", "2"])
+        finally:
+            busy.kill()
+            busy.wait()
+        _, _, _, listed = find_files(tool, os.path.join(work, "v-%d" % seed), common + ["--values", builtin])
+        if not one or one != two or one != listed:
+            problems.append("seed %d, %d dialogues: -j 1 wrote %r, -j 2 under load %r, the lists from a file %r"
+                            % (seed, count, one, two, listed))
+
+    folder = os.path.join(work, "none")
+    log = os.path.join(work, "none.log")
+    status, out, err, files = find_files(tool, folder, ["--values", "none", "--budget-dialogues", str(int(20000 * scale)), "--log", log,
+                                                        "-f", "json"])
+    records = [json.loads(x) for x in out.decode().splitlines()]
+    problems += ["--values none: " + p for p in check_run(bin_dir, folder, status, err, records, set(), {})]
+    report = [r["find"] for r in records if "find" in r][0]
+    events = [json.loads(x) for x in open(log, encoding="utf-8")]
+    if not all({"event", "elapsed", "cpu", "judged"} <= set(e) for e in events):
+        problems.append("log events without their figures: %r" % events[:3])
+    firsts = {e["variant"]: e["judged"] for e in events if e["event"] == "told_apart"}
+    wanted = {k: v["judged"] for k, v in report["first_told_apart"].items() if v is not None}
+    if firsts != wanted:
+        problems.append("the log's first told apart %r, the report's %r" % (firsts, wanted))
+    best = [e["count"] for e in events if e["event"] == "best"]
+    if not best or best != sorted(set(best)):
+        problems.append("the log's best dialogues count %r" % best)
+    written = [os.path.basename(e["file"]) for e in events if e["event"] == "written"]
+    if written != sorted(files):
+        problems.append("the log's files %r, the folder's %r" % (written, sorted(files)))
+    end = events[-1]
+    if end["event"] != "end" or end["reason"] != report["ended_by"] or end["written"] != len(files):
+        problems.append("the log's end %r, the report %r" % (end, report))
+
+    # A budget too small for the goal: the text says so, and what each took.
+    status, out, err, files = find_files(tool, os.path.join(work, "small"), ["--budget-dialogues", "300"])
+    text = out.decode()
+    # The last line, wrapped at 80 columns, as one.
+    last = text[text.rindex("find: searched"):].replace("\n    ", " ")
+    firsts = [x for x in text.splitlines() if re.match(r"find: \d{4} (first told apart after [\d.]+ s, \d+ "
+                                                       r"dialogues? judged|never told apart)$", x)]
+    if len(firsts) != 15 or "the budget of 300 dialogues ended the search before" not in last or "found them all;" in last:
+        problems.append("a budget of 300 dialogues: %r" % text[-1500:])
+    return problems
+
+
+def searches(args, tool, basic, basic_told, work):
+    """From basic with two seeds into one folder, and from nothing."""
+    problems = []
+    folder = os.path.join(work, "found")
+    status, err, records = find(tool, folder, 7, args.budget, [basic])
+    problems += ["seed 7: " + p for p in check_run(args.bin_dir, folder, status, err, records, basic_told, {})]
+    before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+    status, err, records = find(tool, folder, 8, args.budget, [basic])
+    problems += ["again: " + p for p in check_run(args.bin_dir, folder, status, err, records, basic_told, before)]
+
+    nothing = os.path.join(work, "from-nothing")
+    status, err, records = find(tool, nothing, 1, args.budget, [])
+    problems += ["from nothing: " + p for p in check_run(args.bin_dir, nothing, status, err, records, set(), {})]
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("bin_dir")
     ap.add_argument("repo_dir")
     ap.add_argument("--budget", type=float, default=5)
+    ap.add_argument("--part", choices=["search", "budgets"], help="only the searches from a suite and from nothing, "
+                    "or only those under a budget in dialogues (default: both)")
+    ap.add_argument("--scale", type=float, default=1, help="of the budgets in dialogues (default 1)")
     args = ap.parse_args()
     tool = os.path.join(args.bin_dir, "quorvel-compare")
     basic = os.path.join(args.repo_dir, "examples", "dialogues", "basic")
-    basic_told = real_told_apart(args.bin_dir, basic)
+    basic_told = real_told_apart(args.bin_dir, basic) if args.part != "budgets" else set()
     problems = []
     with tempfile.TemporaryDirectory() as work:
-        folder = os.path.join(work, "found")
-        status, err, records = find(tool, folder, 7, args.budget, [basic])
-        problems += ["seed 7: " + p for p in check_run(args.bin_dir, folder, status, err, records, basic_told, {})]
-        before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
-        status, err, records = find(tool, folder, 8, args.budget, [basic])
-        problems += ["again: " + p for p in check_run(args.bin_dir, folder, status, err, records, basic_told, before)]
-
-        nothing = os.path.join(work, "from-nothing")
-        status, err, records = find(tool, nothing, 1, args.budget, [])
-        problems += ["from nothing: " + p for p in check_run(args.bin_dir, nothing, status, err, records, set(), {})]
+        if args.part != "budgets":
+            problems += searches(args, tool, basic, basic_told, work)
+        if args.part != "search":
+            problems += budgets(args.bin_dir, args.repo_dir, work, args.scale)
     for p in problems:
         print("FAILED " + p)
     print("find: %d problems" % len(problems))

@@ -7,6 +7,12 @@ python3-jsonschema). Besides the schema: every variant a mutant, Killed by
 exactly the dialogues that tell it apart in the JSON Lines report, each
 dialogue a test whose file's source is its text (as Shown_Lines writes it).
 
+The mutated file is the reference's profile, one field a line, and each
+mutant sits on the values its variant changes (from the first to the end of
+the last, the lines between as they are), replaced by the variant's own
+values: the text at its location differs from its replacement, and both
+are what the one table of the programs (programs/deliverables.hpp) says.
+
 Exits with 77 (not run, the reason on standard output) when npm or the
 registry cannot be reached.
 
@@ -14,6 +20,7 @@ usage: mutation_report_test.py BIN_DIR REPO_DIR CACHE_DIR
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -46,6 +53,54 @@ def schema_file(cache):
         print("not run: npm could not install %s: %s" % (PACKAGE, done.stderr.decode()[-300:] if done else "timeout"))
         sys.exit(SKIP)
     return path
+
+
+FIELDS = ["Check_Policy", "Stride_Check", "Tax_Check", "Row_Stepping", "Arithmetic", "Row_Layout", "Canned_Table"]
+
+
+def profiles(repo):
+    """Each program's seven values, read from the one table of the programs."""
+    found = {}
+    row = re.compile(r'^\s*\{"quorvel_(\d{4})", \{([^}]*)\}')
+    for line in open(os.path.join(repo, "programs", "deliverables.hpp"), encoding="utf-8"):
+        m = row.match(line)
+        if m:
+            found[m.group(1)] = [v.strip().split("::")[-1] for v in m.group(2).split(",")]
+    return found
+
+
+def located(source, location):
+    """The text of a source between two positions (from 1, the end column
+    the one after the last character)."""
+    lines = source.split("\n")
+    start, end = location["start"], location["end"]
+    if start["line"] == end["line"]:
+        return lines[start["line"] - 1][start["column"] - 1:end["column"] - 1]
+    return "\n".join([lines[start["line"] - 1][start["column"] - 1:]] + lines[start["line"]:end["line"] - 1] +
+                     [lines[end["line"] - 1][:end["column"] - 1]])
+
+
+def check_mutants(table, known):
+    """The profile and each mutant's place and replacement."""
+    problems = []
+    reference = known["0100"]
+    if table["source"] != "".join("%s: %s\n" % fv for fv in zip(FIELDS, reference)):
+        problems.append("the mutated file %r is not the reference's profile" % table["source"])
+    for m in table["mutants"]:
+        mine = known[m["id"]]
+        changed = [i for i in range(len(FIELDS)) if mine[i] != reference[i]]
+        at = located(table["source"], m["location"])
+        want_at = "\n".join([reference[changed[0]]] + ["%s: %s" % (FIELDS[i], reference[i])
+                                                        for i in range(changed[0] + 1, changed[-1] + 1)])
+        want_by = "\n".join([mine[changed[0]]] + ["%s: %s" % (FIELDS[i], mine[i])
+                                                  for i in range(changed[0] + 1, changed[-1] + 1)])
+        if at == m["replacement"]:
+            problems.append("mutant %s: its replacement %r is the text at its location" % (m["id"], at))
+        if (at, m["replacement"], m["mutatorName"]) != (want_at, want_by, ", ".join(FIELDS[i] for i in changed)):
+            problems.append("mutant %s: %r at %r replaced by %r; expected %r at %r by %r" % (
+                m["id"], m["mutatorName"], at, m["replacement"], ", ".join(FIELDS[i] for i in changed), want_at,
+                want_by))
+    return problems
 
 
 def main():
@@ -84,7 +139,8 @@ def main():
                 problems.append("%s: tests %r" % (args, tests))
             if len(report["testFiles"]) != len(runs):
                 problems.append("%s: %d test files for %d dialogues" % (args, len(report["testFiles"]), len(runs)))
-            table = report["files"]["quorvel-programs.txt"]
+            table = report["files"]["quorvel_0100.profile"]
+            problems += ["%s: %s" % (args, p) for p in check_mutants(table, profiles(repo))]
             mutants = {m["id"]: m for m in table["mutants"]}
             if sorted(mutants) != sorted(r["program"] for r in runs[0]["runs"] if r["program"] != "0100"):
                 problems.append("%s: mutants %r" % (args, sorted(mutants)))
@@ -94,9 +150,6 @@ def main():
                 if m["killedBy"] != killers or m["status"] != ("Killed" if killers else "Survived"):
                     problems.append("%s: mutant %s %s by %r, the JSON report %r" % (args, code, m["status"],
                                                                                     m["killedBy"], killers))
-                row = table["source"].splitlines()[m["location"]["start"]["line"] - 1]
-                if not row.startswith("quorvel_" + code) or m["replacement"].split(", ")[0] not in row:
-                    problems.append("%s: mutant %s placed on %r" % (args, code, row))
         _, out, _ = run([tool, "-f", "mutation-testing", odd])
         source = list(json.loads(out)["testFiles"].values())[0]["source"]
         # As the page shows a dialogue: line ends as they are, other bytes

@@ -2,7 +2,8 @@
 # The Debian package made by "make package": its control fields, its files
 # (extracted with dpkg -x into a temporary root: those of an installation,
 # the Debian changelog and the lintian overrides), and one installed program
-# run on a scripted dialogue. .ci/run also runs lintian on it.
+# run on a scripted dialogue, and the Python client through the tool. .ci/run
+# also runs lintian on it.
 set -euo pipefail
 deb=$1
 . "$(dirname "$0")/programs.sh"
@@ -11,6 +12,8 @@ for field in Package Version Architecture Maintainer Description; do
   [ -n "$value" ] || { echo "$deb: no $field field" >&2; exit 1; }
 done
 [ "$(dpkg-deb -f "$deb" Package)" = quorvel ] || { echo "$deb: wrong package name" >&2; exit 1; }
+# The Python client needs Python 3; nothing else does.
+[ "$(dpkg-deb -f "$deb" Suggests)" = python3 ] || { echo "$deb: Suggests is not python3" >&2; exit 1; }
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"

@@ -19,6 +19,7 @@ quorvel_installed_files() {
   echo "share/doc/quorvel/README.md"
   echo "share/doc/quorvel/copyright"
   echo "share/quorvel/quorvel-bench.html"
+  echo "lib/python3/dist-packages/quorvel.py"
 }
 
 # A scripted dialogue and what quorvel_0100 writes for it.
@@ -58,6 +59,17 @@ quorvel_check_tree() {
   out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel-compare" - || true)
   if [ "$(printf '%s\n' "$out" | tail -n 2)" != "$quorvel_compare_summary" ]; then
     echo "installed quorvel-compare wrote:" >&2
+    echo "$out" >&2
+    return 1
+  fi
+  # The Python client, found where it is installed, judges through the tool.
+  out=$(cd / && PYTHONPATH="$root$prefix/lib/python3/dist-packages" timeout 60 /usr/bin/python3 -c '
+import sys, quorvel
+with quorvel.Judge(tool=sys.argv[1], jobs=1) as j:
+    print(" ".join(j.judge(sys.argv[2].encode()).told_apart))' "$root$prefix/bin/quorvel-compare" \
+    "$quorvel_dialogue_input" 2>&1 || true)
+  if [ "$out" != "0011 0101 1000 1111" ]; then
+    echo "the installed Python client gave:" >&2
     echo "$out" >&2
     return 1
   fi

@@ -16,6 +16,7 @@
 
 #include "engine/analysis/suite_analysis.hpp"
 #include "engine/judge/memory_judge.hpp"
+#include "engine/search/value_lists.hpp"
 
 namespace engine::detail {
 
@@ -74,10 +75,11 @@ using Random = std::mt19937_64;
 inline std::size_t Below(Random& r, std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(r() % n); }
 
 // New dialogues from the input language and testing heuristics, with the
-// weights of the kinds of value learnt from what was found.
+// weights of the kinds of value learnt from what was found. The values of a
+// kind whose list is empty are made by generic rules instead.
 class Generator {
  public:
-  explicit Generator(std::uint64_t seed);
+  Generator(std::uint64_t seed, const Search_Values& values);
   Draft Fresh();
   Draft Changed(const Draft& d);
   // Two dialogues crossed: a start of one and an end of the other.
@@ -92,6 +94,9 @@ class Generator {
  private:
   std::string Value(int slot, std::string_view first);
   std::string Of_Kind(int kind, std::string_view first);
+  // A value of a list, or a generic one when the list is empty.
+  std::string Listed(Value_List list, bool number);
+  Search_Values Values_;
   Random Random_;
   std::vector<std::vector<int>> Weights_;  // per slot, per kind of value
   std::vector<std::pair<int, int>> Used_;  // (slot, kind) of the last fresh draft
