@@ -190,8 +190,10 @@ class Judge:
 
     def judge_many(self, dialogues, max_rows=None, strict=None, explain=None):
         """Judges every dialogue of an iterable, yielding their Verdicts in
-        order. A thread writes ahead, at most window dialogues before the
-        answers read; a dialogue the tool refuses gives a Verdict whose
+        order. A thread takes the dialogues, at most window ahead of the
+        answers read, and another writes their requests, as many at once as
+        are waiting; this thread only reads, so that the tool can always
+        write its answers. A dialogue the tool refuses gives a Verdict whose
         error says why. An exception of the iterable is raised here, after
         the Verdicts of the dialogues before it."""
         if self._busy:
@@ -199,58 +201,52 @@ class Judge:
         self._busy = True
         settings = _settings(max_rows, strict, explain)
         room = threading.Semaphore(self.window)
-        sent = queue.SimpleQueue()
+        sent = queue.SimpleQueue()  # the dialogues whose answers are owed, in order
+        requests = queue.SimpleQueue()  # the requests to write, then None
         stop = threading.Event()
-        lock = threading.Lock()
-        pending = []  # requests not yet written, in order
         end = object()
 
-        def push_out():
-            # With the lock held: the requests written in one go.
-            if pending:
-                data = b"".join(pending)
-                pending.clear()
-                self._in.write(data)
-
-        def write():
+        def take():
             try:
                 for dialogue in dialogues:
                     room.acquire()
                     if stop.is_set():
                         break
                     self._count += 1
-                    request = _request(self._count, dialogue, settings)
-                    with lock:
-                        pending.append(request)
-                        sent.put(dialogue)
-                        if len(pending) >= 64:
-                            push_out()
-                with lock:
-                    push_out()
+                    sent.put(dialogue)
+                    requests.put(_request(self._count, dialogue, settings))
                 sent.put(end)
             except BaseException as e:  # handed to the reader
-                try:
-                    with lock:
-                        push_out()
-                except OSError:
-                    pass
                 sent.put((end, e))
+            finally:
+                requests.put(None)
 
-        def answer(dialogue):
-            # A request still waiting to be written is written first: the
-            # tool answers what it has before it waits for more.
-            if pending:
-                with lock:
+        def write():
+            # Every request waiting is written in one go. A write may wait
+            # while the tool writes answers, which the reader takes.
+            broken = False
+            while True:
+                batch = [requests.get()]
+                while batch[-1] is not None and len(batch) < 256:
                     try:
-                        push_out()
-                    except BrokenPipeError as e:
-                        raise Judge_Error("quorvel-compare ended early (exit status %s)" % self._proc.wait()) from e
-            v = self._answer(dialogue)
-            room.release()
-            return v
+                        batch.append(requests.get_nowait())
+                    except queue.Empty:
+                        break
+                last = batch[-1] is None
+                if last:
+                    batch.pop()
+                if batch and not broken:
+                    try:
+                        self._in.write(b"".join(batch))
+                    except (BrokenPipeError, ValueError):
+                        broken = True  # the reader finds the end of the answers
+                if last:
+                    return
 
+        taker = threading.Thread(target=take, name="quorvel-taker", daemon=True)
         writer = threading.Thread(target=write, name="quorvel-writer", daemon=True)
         writer.start()
+        taker.start()
         try:
             while True:
                 item = sent.get()
@@ -258,7 +254,9 @@ class Judge:
                     break
                 if isinstance(item, tuple) and item and item[0] is end:
                     raise item[1]
-                yield answer(item)
+                v = self._answer(item)
+                room.release()
+                yield v
         finally:
             stop.set()
             room.release()
@@ -268,12 +266,16 @@ class Judge:
                 try:
                     item = sent.get(timeout=0.05)
                 except queue.Empty:
-                    if writer.is_alive():
+                    if taker.is_alive():
                         continue
                     break
                 if item is end or (isinstance(item, tuple) and item and item[0] is end):
                     break
-                answer(item)
+                try:
+                    self._answer(item)
+                except Judge_Error:
+                    break
+            taker.join()
             writer.join()
             self._busy = False
 
