@@ -235,7 +235,7 @@ async function importFiles(files) {
   }
   const replace = document.querySelector("input[name=import-how]:checked").value === "replace";
   if (list.length) {
-    addEntries(list, "importing " + plural(list.length, "file", "files"), replace);
+    addEntries(list, "importing " + plural(list.length, "file", "files"), replace || state.pristine);
     changed();
   }
   const said = "Imported " + plural(list.length, "dialogue", "dialogues") + (replace && list.length ? " in place of the suite (Undo brings it back)" : "") + ".";

@@ -34,14 +34,14 @@ const programIndex = (code) => state.codes.indexOf(code);
 
 // --- History -----------------------------------------------------------------
 const HISTORY = 50;
-const history = { undo: [], redo: [] };
+const undoHistory = { undo: [], redo: [] };
 function snapshot(label) { return { label, entries: state.entries.slice(), current: state.current }; }
 let lastEdited = null;  // the dialogue of the last edit, while edits of it go on
 function remember(label) {
   lastEdited = null;
-  history.undo.push(snapshot(label));
-  if (history.undo.length > HISTORY) history.undo.shift();
-  history.redo.length = 0;
+  undoHistory.undo.push(snapshot(label));
+  if (undoHistory.undo.length > HISTORY) undoHistory.undo.shift();
+  undoHistory.redo.length = 0;
 }
 function restore(from, to) {
   const s = from.pop();
@@ -54,8 +54,8 @@ function restore(from, to) {
   state.pristine = false;
   return s.label;
 }
-const undo = () => restore(history.undo, history.redo);
-const redo = () => restore(history.redo, history.undo);
+const undo = () => restore(undoHistory.undo, undoHistory.redo);
+const redo = () => restore(undoHistory.redo, undoHistory.undo);
 
 // --- Changes -------------------------------------------------------------------
 function newName() {
@@ -66,8 +66,8 @@ function newName() {
 }
 function addEntries(list, label, replace = false) {
   remember(label);
-  state.entries = replace || state.pristine ? list.slice() : state.entries.concat(list);
-  state.current = state.entries.length ? (replace || state.pristine ? 0 : state.entries.length - list.length) : -1;
+  state.entries = replace ? list.slice() : state.entries.concat(list);
+  state.current = state.entries.length ? (replace ? 0 : state.entries.length - list.length) : -1;
   state.chosen = null;
   state.pristine = false;
 }

@@ -98,10 +98,10 @@ function renderSuite() {
     : plural(state.entries.length, "dialogue", "dialogues");
   const editing = state.mode === "suite";
   for (const id of ["add", "rename", "delete", "up", "down", "clear", "export", "share"]) $(id).disabled = !editing;
-  $("undo").disabled = !editing || !history.undo.length;
-  $("redo").disabled = !editing || !history.redo.length;
-  $("undo").textContent = history.undo.length ? "Undo " + history.undo[history.undo.length - 1].label : "Undo";
-  $("redo").textContent = history.redo.length ? "Redo " + history.redo[history.redo.length - 1].label : "Redo";
+  $("undo").disabled = !editing || !undoHistory.undo.length;
+  $("redo").disabled = !editing || !undoHistory.redo.length;
+  $("undo").textContent = undoHistory.undo.length ? "Undo " + undoHistory.undo[undoHistory.undo.length - 1].label : "Undo";
+  $("redo").textContent = undoHistory.redo.length ? "Redo " + undoHistory.redo[undoHistory.redo.length - 1].label : "Redo";
   $("leave-report").hidden = state.mode !== "report";
 }
 
