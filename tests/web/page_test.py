@@ -148,11 +148,11 @@ def typing(driver):
 
 
 def cut_marks(driver):
-    """Under a row limit of 5 the reference's table is cut, and 0011 (which
-    writes no table for this dialogue) is not: its cell and mark still say
-    c, as does every other variant's."""
+    """Under a row limit of 5 the reference's table (10 to 10.5 by 0.1) is
+    cut, and 0011's (which writes no table for this dialogue) is not: its
+    cell and mark still say c, as does every other variant's."""
     set_settings(driver, max_rows=5)
-    type_dialogue(driver, ["10", "12", "0.3", "20", ""])
+    type_dialogue(driver, ["10", "10.5", "0.1", "20", ""])
     i = driver.execute_script("return state.current")
     WebDriverWait(driver, 10).until(lambda d: d.find_elements(By.ID, "matrix-%d-1" % i))
     cells = driver.execute_script("""
@@ -258,7 +258,10 @@ def main():
                                 ("cut marks", lambda: cut_marks(driver)),
                                 ("import and export", lambda: import_export(driver, downloads, tool)),
                                 ("shared link", lambda: shared_link(driver, args.page))]:
-                failures += ["%s: %s" % (name, p) for p in check()]
+                try:
+                    failures += ["%s: %s" % (name, p) for p in check()]
+                except Exception as e:  # a wait that timed out, a page that failed
+                    failures.append("%s: %s %s" % (name, type(e).__name__, str(e)[:300]))
             # The browser's own pages (chrome://) and data: URLs reach no network.
             fetched = [u for u in browser.requests(driver)
                        if not u.startswith(("file://", "blob:", "data:", "about:", "chrome://"))]
