@@ -329,7 +329,7 @@ $("open-report").onchange = async (e) => {
   if (state.mode !== "report") state.kept = { entries: state.entries, current: state.current, chosen: state.chosen, analysis: state.analysis };
   state.mode = "report";
   state.report = { title: "Report " + f.name };
-  state.entries = r.names.map((name, i) => makeEntry(name, null, r.words.subarray(i * WORDS, (i + 1) * WORDS)));
+  state.entries = r.names.map((name, i) => makeEntry(name, null, r.words.subarray(i * WORDS, (i + 1) * WORDS), settingsKey()));
   state.current = state.entries.length ? 0 : -1;
   state.chosen = null;
   state.analysis = r.summary.analysis || null;

@@ -245,7 +245,9 @@ async function renderDifference(scroll = false) {
     table = sideBySide(view, code);
   }
   box.replaceChildren(title, table);
-  if (scroll) $("difference-pane").scrollIntoView({ block: "nearest" });
+  // Its first lines in sight; focus stays where it was.
+  const at = $("difference-pane").getBoundingClientRect();
+  if (scroll && (at.top < 0 || at.top > innerHeight - 120)) $("difference-pane").scrollIntoView({ block: "start" });
 }
 function sideBySide(view, code) {
   const table = el("table", { class: "side" }, el("caption", { class: "sr-only" }, "The reference and " + code + " side by side"),
@@ -301,22 +303,48 @@ function matrixRow(i) {
     const [sym, words, told] = r ? cellSymbol(r, programIndex(code), ref) : ["…", " not judged yet", false];
     const cell = el("span", { role: "gridcell", id: "matrix-" + i + "-" + (c + 1), class: r ? (told ? "told" : "agrees") : "" },
       el("span", { "aria-hidden": "true" }, sym), srOnly(words));
-    if (active.row === i && active.col === c + 1) cell.classList.add("active");
     cell.addEventListener("click", () => { active.row = i; active.col = c + 1; actions.chooseCell(i, code); });
     row.append(cell);
   });
   return row;
 }
+// Rows already in the page stay; those out of sight go, those coming into
+// sight are made.
+let matrixDrawn = new Map();  // row number -> element, of the entries drawn
+let matrixEntries = null;
 function drawMatrixRows() {
   const box = $("matrix-grid");
   const top = Math.max(0, box.scrollTop - ROW);
   const first = Math.max(0, Math.floor(top / ROW) - 4);
   const last = Math.min(state.entries.length, first + Math.ceil((box.clientHeight || 500) / ROW) + 8);
-  const rows = [];
-  for (let i = first; i < last; i++) rows.push(matrixRow(i));
-  $("matrix-rows").replaceChildren(...rows);
-  if (active.row >= first && active.row < last && state.entries.length) box.setAttribute("aria-activedescendant", "matrix-" + active.row + "-" + active.col);
-  else box.removeAttribute("aria-activedescendant");
+  if (matrixEntries !== state.entries) {
+    matrixDrawn = new Map();
+    matrixEntries = state.entries;
+    $("matrix-rows").replaceChildren();
+  }
+  for (const [i, row] of matrixDrawn) {
+    if (i < first || i >= last) { row.remove(); matrixDrawn.delete(i); }
+  }
+  for (let i = first; i < last; i++) {
+    if (!matrixDrawn.has(i)) {
+      const row = matrixRow(i);
+      matrixDrawn.set(i, row);
+      $("matrix-rows").append(row);
+    }
+  }
+  for (const cell of $("matrix-rows").querySelectorAll(".active")) cell.classList.remove("active");
+  const cell = document.getElementById("matrix-" + active.row + "-" + active.col);
+  if (cell) {
+    cell.classList.add("active");
+    box.setAttribute("aria-activedescendant", cell.id);
+  } else {
+    box.removeAttribute("aria-activedescendant");
+  }
+}
+// After new results: the rows drawn again.
+function redrawMatrixRows() {
+  matrixEntries = null;
+  drawMatrixRows();
 }
 function renderMatrix() {
   const box = $("matrix-grid");
@@ -328,7 +356,7 @@ function renderMatrix() {
   $("matrix-space").style.height = state.entries.length * ROW + "px";
   box.style.height = Math.min(16, Math.max(state.entries.length, 1) + 1) * ROW + 4 + "px";
   active.row = Math.min(active.row, Math.max(0, state.entries.length - 1));
-  drawMatrixRows();
+  redrawMatrixRows();
   let told = 0, judged = 0;
   for (const d of state.entries) { const r = resultOf(d); if (r) { told |= r[0]; judged++; } }
   const missing = state.variants.filter((c) => !bit(told, programIndex(c)));
