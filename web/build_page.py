@@ -2,7 +2,8 @@
 """Puts the page together into one file: the HTML with its style, its
 script (the page's modules joined in the order given), the worker's script
 with the zip package before it, the engine's JavaScript (emscripten's) and
-the engine's WebAssembly (in base64) written into it. The worker hands the
+the engine's WebAssembly (deflated, in base64: the worker inflates it with
+the zip package) written into it. The worker hands the
 WebAssembly to the engine itself, so that nothing is fetched, not even
 from a data: URL.
 
@@ -10,11 +11,17 @@ usage: build_page.py PAGE_DIR ENGINE_JS ENGINE_WASM ZIP_JS OUT_HTML SCRIPT...
 """
 import base64
 import sys
+import zlib
 
 
 def inline(text):
     """Text that can stand inside a <script> element."""
     return text.replace("</script", "<\\/script").replace("<!--", "<\\!--")
+
+
+def deflated(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
 
 
 def main():
@@ -27,7 +34,7 @@ def main():
         "/*@PAGE@*/": inline("\n".join(read("%s/%s" % (page_dir, name)) for name in scripts)),
         "/*@WORKER@*/": inline(read(zip_js) + "\n" + read("%s/worker.js" % page_dir)),
         "/*@ENGINE@*/": inline(read(engine)),
-        "/*@WASM@*/": base64.b64encode(open(wasm, "rb").read()).decode("ascii"),
+        "/*@WASM@*/": base64.b64encode(deflated(open(wasm, "rb").read())).decode("ascii"),
     }
     for marker, text in parts.items():
         if html.count(marker) != 1:

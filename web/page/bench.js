@@ -146,6 +146,14 @@ $("matrix-grid").addEventListener("keydown", (e) => {
   e.preventDefault();
   showActiveCell();
 });
+$("matrix-rows").addEventListener("click", (e) => {
+  const cell = e.target.closest("[role=gridcell], [role=rowheader]");
+  if (!cell) return;
+  const i = Number(cell.parentNode.dataset.i), col = [...cell.parentNode.children].indexOf(cell);
+  active.row = i;
+  active.col = Math.max(col, 1);
+  if (col === 0) actions.choose(i); else actions.chooseCell(i, state.variants[col - 1]);
+});
 let drawPending = false;
 $("matrix-grid").addEventListener("scroll", () => {
   if (drawPending) return;
@@ -230,7 +238,9 @@ async function importFiles(files) {
         refused.push(f.name + ": " + err.message);
       }
     } else {
-      list.push(makeEntry(f.name, bytes));
+      const e = makeEntry(f.name, bytes);
+      e.own.blob = f;  // a File is the Blob that storage keeps
+      list.push(e);
     }
   }
   const replace = document.querySelector("input[name=import-how]:checked").value === "replace";
@@ -432,7 +442,7 @@ async function openedWith() {
     notice("The browser's storage could not be read (" + (err && err.message || err) + "): the suite will not be kept.");
   }
   const incoming = await openedWith();
-  const savedEntries = entriesOfSaved(saved);
+  const savedEntries = await entriesOfSaved(saved);
   const adopt = (x) => {
     state.entries = x.entries;
     state.current = x.entries.length ? 0 : -1;

@@ -2,7 +2,8 @@
 // script elements (the engine's JavaScript, its WebAssembly in base64, and
 // the worker's script), so that nothing is fetched. call(op, args) posts one
 // request and gives a promise of its result; typed arrays in transfer are
-// handed over without a copy.
+// handed over without a copy. A large dialogue is sent to the worker once:
+// the worker keeps the last few, and later requests name them.
 "use strict";
 
 const worker = new Worker(URL.createObjectURL(new Blob(
@@ -20,8 +21,25 @@ worker.onmessage = (e) => {
 worker.onerror = (e) => {
   document.getElementById("engine-state").textContent = "The engine failed to start: " + e.message;
 };
+const KEPT_LARGE = 1 << 20;  // bytes: a dialogue this long or longer is kept in the worker
+const KEPT_COUNT = 3;        // the worker keeps this many, the last sent
+const keptIds = new WeakMap();
+const kept = [];  // their ids, the oldest first, as the worker has them
+let nextBytesId = 1;
+function sent(bytes) {
+  if (!(bytes instanceof Uint8Array) || bytes.length < KEPT_LARGE) return bytes;
+  let id = keptIds.get(bytes);
+  if (id === undefined) keptIds.set(bytes, id = nextBytesId++);
+  if (kept.includes(id)) return { kept: id };
+  kept.push(id);
+  if (kept.length > KEPT_COUNT) kept.shift();
+  return { kept: id, bytes };
+}
 const call = (op, args = {}, transfer = []) => new Promise((resolve, reject) => {
   const id = nextId++;
   waiting.set(id, { resolve, reject });
-  worker.postMessage({ id, op, ...args }, transfer);
+  const m = { id, op, ...args };
+  if ("bytes" in m) m.bytes = sent(m.bytes);
+  if (Array.isArray(m.dialogues)) m.dialogues = m.dialogues.map(sent);
+  worker.postMessage(m, transfer);
 });

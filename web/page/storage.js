@@ -30,6 +30,14 @@ const store = (() => {
   };
 })();
 
+// A large dialogue is kept as a Blob, made once: storing it again then
+// copies nothing on the page's thread.
+const STORED_AS_BLOB = 1 << 20;
+function storedBytes(d) {
+  if (d.bytes.length < STORED_AS_BLOB) return d.bytes;
+  if (!d.own.blob) d.own.blob = new Blob([d.bytes]);
+  return d.own.blob;
+}
 function savedForm() {
   const words = new Uint32Array(state.entries.length * WORDS);
   let key = settingsKey();
@@ -37,13 +45,14 @@ function savedForm() {
     const r = resultOf(d);
     if (r) words.set(r, i * WORDS); else key = null;
   });
-  return { names: state.entries.map((d) => d.name), dialogues: state.entries.map((d) => d.bytes), words, key,
+  return { names: state.entries.map((d) => d.name), dialogues: state.entries.map(storedBytes), words, key,
            current: state.current };
 }
-function entriesOfSaved(saved) {
+async function entriesOfSaved(saved) {
   if (!saved || !Array.isArray(saved.names) || !Array.isArray(saved.dialogues) || saved.names.length !== saved.dialogues.length) return [];
+  const all = await Promise.all(saved.dialogues.map((x) => (x instanceof Blob ? x.arrayBuffer().then((b) => new Uint8Array(b)) : x)));
   return saved.names.map((name, i) => {
-    const bytes = saved.dialogues[i] instanceof Uint8Array ? saved.dialogues[i] : new Uint8Array(0);
+    const bytes = all[i] instanceof Uint8Array ? all[i] : new Uint8Array(0);
     const has = saved.key && saved.words instanceof Uint32Array && saved.words.length === saved.names.length * WORDS;
     return makeEntry(name, bytes, has ? saved.words.slice(i * WORDS, (i + 1) * WORDS) : null, has ? saved.key : null);
   });

@@ -293,46 +293,55 @@ function cellSymbol(r, k, ref) {
   const told = bit(r[0], k), cut = bit(r[1], k) || bit(r[1], ref);
   return [(told ? "x" : "·") + (cut ? "c" : ""), (told ? " told apart" : " agrees") + (cut ? ", cut" : ""), told];
 }
-function matrixRow(i) {
+// The rows in sight are a few elements made once and filled anew as the
+// matrix scrolls: name, then a cell a variant, each its symbol and, for
+// screen readers, its words.
+function makeMatrixRow() {
+  return el("div", { role: "row" }, el("span", { role: "rowheader", class: "name" }),
+    ...state.variants.map(() => el("span", { role: "gridcell" }, el("span", { "aria-hidden": "true" }), srOnly(""))));
+}
+function fillMatrixRow(row, i) {
   const d = state.entries[i], r = resultOf(d);
   const ref = programIndex(state.reference);
-  const row = el("div", { role: "row", "aria-rowindex": String(i + 2) },
-    el("span", { role: "rowheader", class: "name", id: "matrix-" + i + "-0" }, d.name));
+  row.dataset.i = String(i);
+  row.dataset.drawn = matrixGeneration;
+  row.setAttribute("aria-rowindex", String(i + 2));
   row.style.top = i * ROW + "px";
+  const name = row.firstChild;
+  name.id = "matrix-" + i + "-0";
+  name.textContent = d.name;
   state.variants.forEach((code, c) => {
     const [sym, words, told] = r ? cellSymbol(r, programIndex(code), ref) : ["…", " not judged yet", false];
-    const cell = el("span", { role: "gridcell", id: "matrix-" + i + "-" + (c + 1), class: r ? (told ? "told" : "agrees") : "" },
-      el("span", { "aria-hidden": "true" }, sym), srOnly(words));
-    cell.addEventListener("click", () => { active.row = i; active.col = c + 1; actions.chooseCell(i, code); });
-    row.append(cell);
+    const cell = row.children[c + 1];
+    cell.id = "matrix-" + i + "-" + (c + 1);
+    cell.className = r ? (told ? "told" : "agrees") : "";
+    cell.firstChild.textContent = sym;
+    cell.lastChild.textContent = words;
   });
-  return row;
 }
-// Rows already in the page stay; those out of sight go, those coming into
-// sight are made.
-let matrixDrawn = new Map();  // row number -> element, of the entries drawn
+let matrixGeneration = 0;  // changes when the rows must be filled again
 let matrixEntries = null;
 function drawMatrixRows() {
   const box = $("matrix-grid");
   const top = Math.max(0, box.scrollTop - ROW);
   const first = Math.max(0, Math.floor(top / ROW) - 4);
   const last = Math.min(state.entries.length, first + Math.ceil((box.clientHeight || 500) / ROW) + 8);
+  const rows = $("matrix-rows");
   if (matrixEntries !== state.entries) {
-    matrixDrawn = new Map();
     matrixEntries = state.entries;
-    $("matrix-rows").replaceChildren();
+    matrixGeneration++;
   }
-  for (const [i, row] of matrixDrawn) {
-    if (i < first || i >= last) { row.remove(); matrixDrawn.delete(i); }
+  while (rows.children.length < last - first) rows.append(makeMatrixRow());
+  while (rows.children.length > Math.max(0, last - first)) rows.lastChild.remove();
+  // Each row keeps its dialogue while it stays in sight.
+  const free = [], placed = new Set();
+  for (const row of rows.children) {
+    const i = Number(row.dataset.i);
+    if (row.dataset.drawn === String(matrixGeneration) && i >= first && i < last && !placed.has(i)) placed.add(i);
+    else free.push(row);
   }
-  for (let i = first; i < last; i++) {
-    if (!matrixDrawn.has(i)) {
-      const row = matrixRow(i);
-      matrixDrawn.set(i, row);
-      $("matrix-rows").append(row);
-    }
-  }
-  for (const cell of $("matrix-rows").querySelectorAll(".active")) cell.classList.remove("active");
+  for (let i = first; i < last; i++) if (!placed.has(i)) fillMatrixRow(free.pop(), i);
+  for (const cell of rows.querySelectorAll(".active")) cell.classList.remove("active");
   const cell = document.getElementById("matrix-" + active.row + "-" + active.col);
   if (cell) {
     cell.classList.add("active");
@@ -341,7 +350,7 @@ function drawMatrixRows() {
     box.removeAttribute("aria-activedescendant");
   }
 }
-// After new results: the rows drawn again.
+// After new results: the rows filled again.
 function redrawMatrixRows() {
   matrixEntries = null;
   drawMatrixRows();
@@ -385,7 +394,8 @@ function renderAnalysis() {
   const a = state.analysis;
   if (!a || !state.entries.length) { box.replaceChildren(); return; }
   const name = (n) => (state.entries[n - 1] ? state.entries[n - 1].name : "dialogue " + n);
-  const list = (items) => (items.length ? items.join(", ") : "none");
+  // At most the first hundred names; the rest counted.
+  const list = (items) => (items.length ? items.slice(0, 100).join(", ") + (items.length > 100 ? " and " + (items.length - 100) + " more" : "") : "none");
   const counts = el("table", { class: "counts" }, el("caption", { class: "sr-only" }, "Dialogues that tell each variant apart"),
     el("tr", {}, el("th", { scope: "col" }, "variant"), el("th", { scope: "col" }, "told apart by")),
     ...state.variants.map((c) => {

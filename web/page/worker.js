@@ -5,8 +5,9 @@
 // (fflate, bundled before this script when the page is built).
 "use strict";
 let engine = null;
-// The WebAssembly is handed over as bytes: the engine fetches nothing.
-const wasmBinary = Uint8Array.from(atob(QUORVEL_WASM), (c) => c.charCodeAt(0));
+// The WebAssembly is handed over as bytes (deflated in the page): the engine
+// fetches nothing.
+const wasmBinary = fflate.inflateSync(Uint8Array.from(atob(QUORVEL_WASM), (c) => c.charCodeAt(0)));
 const ready = QuorvelEngine({ wasmBinary }).then((m) => { engine = m; });
 
 function withBytes(bytes, call) {
@@ -221,9 +222,25 @@ const ops = {
 
 // Typed arrays go back without a copy.
 const transferOf = (result) => (result instanceof Uint8Array || result instanceof Uint32Array ? [result.buffer] : []);
+// The large dialogues the page sent, the last few: the page names them
+// after the first time ({kept: id}), in the same order it sent them.
+const KEPT_COUNT = 3;
+const kept = new Map();
+function received(x) {
+  if (!x || x instanceof Uint8Array || !("kept" in x)) return x;
+  if (x.bytes) {
+    kept.set(x.kept, x.bytes);
+    if (kept.size > KEPT_COUNT) kept.delete(kept.keys().next().value);
+    return x.bytes;
+  }
+  return kept.get(x.kept);
+}
 onmessage = async (e) => {
-  await ready;
   const m = e.data;
+  // In the order sent, before any wait, so that the kept ones follow the page's.
+  if ("bytes" in m) m.bytes = received(m.bytes);
+  if (Array.isArray(m.dialogues)) m.dialogues = m.dialogues.map(received);
+  await ready;
   try {
     const result = ops[m.op](m);
     postMessage({ id: m.id, result }, transferOf(result));
