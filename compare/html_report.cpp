@@ -151,8 +151,8 @@ std::string Html_Head(std::string_view json_head, std::string_view title, std::t
   return Script_Safe(head);
 }
 
-std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input,
-                       engine::Packed_Groups groups, bool reference_table) {
+std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input, engine::Packed_Groups groups,
+                       bool reference_table) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(groups));
   std::string entry = ",{\"groups\":\"" + std::string(hex) + "\",\"table\":" + (reference_table ? "true" : "false") +

@@ -41,8 +41,8 @@ class Html_Page {
 // digits), whether the reference reached its table, the record, and the
 // dialogue's bytes in base64 when they are few enough (else null).
 std::string Html_Head(std::string_view json_head, std::string_view title, std::time_t judged);
-std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input,
-                       engine::Packed_Groups groups, bool reference_table);
+std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input, engine::Packed_Groups groups,
+                       bool reference_table);
 std::string Html_Summary(std::string_view json_summary);
 
 }  // namespace compare

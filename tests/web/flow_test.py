@@ -81,7 +81,9 @@ def click(driver, id_):
 
 # --- keep ----------------------------------------------------------------------
 def reload_keeps(driver, page, folder):
-    import_files(driver, folder, FILES, "replace")
+    # Added to the first, untouched dialogue: in its place.
+    import_files(driver, folder, FILES, "add")
+    problems = [] if names(driver) == sorted(FILES) else ["import into the untouched page: %r" % names(driver)]
     # An edit of one of them, typed.
     driver.execute_script("actions.choose(3)")
     wait(driver, "document.getElementById('editor').value.startsWith('10')")
@@ -92,7 +94,7 @@ def reload_keeps(driver, page, folder):
     driver.refresh()
     wait(driver, "document.body.dataset.ready === 'true'", 30)
     after = suite(driver)
-    return [] if after == before else ["reload: %r, then %r" % (before, after)]
+    return problems + ([] if after == before else ["reload: %r, then %r" % (before, after)])
 
 
 def undo_delete(driver, page, folder):
