@@ -239,7 +239,8 @@ async function importFiles(files) {
       }
     } else {
       const e = makeEntry(f.name, bytes);
-      e.own.blob = f;  // a File is the Blob that storage keeps
+      e.own.blob = f;  // a File is the Blob that storage keeps, and the worker reads
+      readFrom(bytes, f);
       list.push(e);
     }
   }

@@ -24,6 +24,10 @@ worker.onerror = (e) => {
 const KEPT_LARGE = 1 << 20;  // bytes: a dialogue this long or longer is kept in the worker
 const KEPT_COUNT = 3;        // the worker keeps this many, the last sent
 const keptIds = new WeakMap();
+// The files large dialogues were read from: the worker reads such a file
+// itself, and the page's thread copies nothing.
+const fileOf = new WeakMap();
+const readFrom = (bytes, file) => fileOf.set(bytes, file);
 const kept = [];  // their ids, the oldest first, as the worker has them
 let nextBytesId = 1;
 function sent(bytes) {
@@ -33,7 +37,7 @@ function sent(bytes) {
   if (kept.includes(id)) return { kept: id };
   kept.push(id);
   if (kept.length > KEPT_COUNT) kept.shift();
-  return { kept: id, bytes };
+  return fileOf.has(bytes) ? { kept: id, file: fileOf.get(bytes) } : { kept: id, bytes };
 }
 const call = (op, args = {}, transfer = []) => new Promise((resolve, reject) => {
   const id = nextId++;

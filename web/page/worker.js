@@ -228,10 +228,11 @@ const KEPT_COUNT = 3;
 const kept = new Map();
 function received(x) {
   if (!x || x instanceof Uint8Array || !("kept" in x)) return x;
-  if (x.bytes) {
-    kept.set(x.kept, x.bytes);
+  if (x.bytes || x.file) {
+    const bytes = x.bytes || new Uint8Array(new FileReaderSync().readAsArrayBuffer(x.file));
+    kept.set(x.kept, bytes);
     if (kept.size > KEPT_COUNT) kept.delete(kept.keys().next().value);
-    return x.bytes;
+    return bytes;
   }
   return kept.get(x.kept);
 }
