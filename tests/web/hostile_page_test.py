@@ -175,12 +175,21 @@ def html(driver, page, tool):
 
         # The tool shows a backslash in a name as two.
         shown = [n.replace("\\", "\\\\") for n in NAMES]
+        def no_classes(embedded):
+            # As an older tool wrote it: no classes, no analysis recorded.
+            e = json.loads(embedded)
+            for x in e["entries"][1:]:
+                del x["groups"], x["table"]
+            del e["summary"]["summary"]["analysis"]
+            return json.dumps(e).replace("<", "\\u003c")
+
         cases = [
             ("hostile names, content and title", report, "", shown),
             ("a record with \"runs\":[]", rewrite(report, runs_empty, "runs"), "its runs are not the 16 programs' (0 runs)",
              shown[:1] + shown[2:]),
             ("bytes that are not base64", rewrite(report, bad_bytes, "bytes"), "its bytes are not base64", shown[:2] + shown[3:]),
             ("damaged results", rewrite(report, lambda e: e[: len(e) // 2], "cut"), "damaged", None),
+            ("results without classes", rewrite(report, no_classes, "old"), "", shown),
         ]
         browser.open_page(driver, page, "#suite=r" + b64url(GOOD))
         saved(driver)
@@ -192,6 +201,11 @@ def html(driver, page, tool):
             problems += check(driver, what, words, names, before, scripts)
             if what.startswith("hostile") and not state(driver)["title"].startswith("<b><!--<script></title>"):
                 problems.append("%s: the title %r" % (what, state(driver)["title"]))
+            # Judged again for the analysis: every dialogue fails alike, so
+            # each is redundant.
+            if what.endswith("classes") and driver.execute_script(
+                    "return document.body.dataset.analysed === 'true' && state.analysis.redundant.length") != len(NAMES):
+                problems.append("%s: no analysis" % what)
             for button in driver.find_elements(By.CSS_SELECTOR, "#offer button")[2:3]:
                 button.click()
         # A JSON Lines report with a record of no runs, opened in the page.

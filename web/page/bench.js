@@ -33,10 +33,17 @@ function drawJudged() {
 async function analyseSuite() {
   const entries = state.entries;
   if (state.mode === "report" || state.analysis) return;
+  // Results without their classes (a page written by an older tool) are
+  // judged again first.
+  const lacking = entries.filter((d) => resultOf(d) && !(resultOf(d)[7] & 4));
+  if (lacking.length) {
+    lacking.forEach((d) => { d.own.result = null; });
+    return judgeMissing();
+  }
   const groups = new Uint32Array(entries.length * 2);
   for (let i = 0; i < entries.length; i++) {
     const r = resultOf(entries[i]);
-    if (!r || !(r[7] & 4)) return;  // judged again first
+    if (!r) return;  // judged first
     groups[2 * i] = r[2];
     groups[2 * i + 1] = r[3];
   }
