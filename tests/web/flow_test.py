@@ -190,6 +190,31 @@ def report_page_offered(driver, page, folder, tool, repo):
     return problems
 
 
+def edit_then_report(driver, page, folder, tool, repo):
+    """An edit followed at once by a report opened to read: the edit is
+    kept, and the report is not taken for the suite."""
+    path = os.path.join(folder, "examples.jsonl")
+    with open(path, "wb") as f:
+        f.write(run([tool, "-f", "json", os.path.join(repo, "examples", "dialogues")])[1])
+    driver.execute_script("actions.choose(0)")
+    wait(driver, "document.getElementById('editor').value.length > 0")
+    editor = driver.find_element(By.ID, "editor")
+    editor.send_keys(Keys.END, "9\n")
+    wait(driver, "state.entries[0].bytes.slice(-2).join() === '57,10'")
+    # The report opened before the suite's next save is due.
+    driver.execute_script("scheduleSave()")
+    driver.find_element(By.ID, "open-report").send_keys(path)
+    wait(driver, "state.mode === 'report'")
+    driver.execute_async_script("const done = arguments[0]; setTimeout(done, 600);")
+    before = driver.execute_script("return state.kept.entries.map((d) => [d.name, Array.from(d.bytes)])")
+    driver.refresh()
+    wait(driver, "document.body.dataset.ready === 'true'", 30)
+    after = suite(driver)
+    errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    return ([] if after == before else ["the suite after an edit and a report: %r" % [n for n, _ in after]]) + \
+        (["browser errors: %r" % errors[:2]] if errors else [])
+
+
 # --- flow ----------------------------------------------------------------------
 def arrow_keys(driver, page, folder):
     driver.execute_script("actions.choose(0)")
@@ -299,6 +324,7 @@ def main():
     cases = {
         "keep": [("a reload keeps the suite", reload_keeps), ("undo", undo_delete),
                  ("import adds or replaces", import_adds_or_replaces), ("links are offered", links_offered),
+                 ("an edit, then a report", lambda d, p, f: edit_then_report(d, p, f, tool, repo)),
                  ("a report page keeps the saved suite", lambda d, p, f: report_page_offered(d, p, f, tool, repo))],
         "flow": [("arrow keys", arrow_keys), ("marks and cells", marks_and_cells),
                  ("an opened report", lambda d, p, f: opened_report(d, p, f, tool, repo)),

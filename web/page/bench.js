@@ -54,16 +54,20 @@ async function analyseSuite() {
   document.body.dataset.analysed = "true";
 }
 
-// The suite is kept in the browser's storage a moment after each change;
-// not while the page holds a suite it was opened with and the user has not
-// said whether it replaces the saved one.
+// The suite is kept in the browser's storage a moment after each change
+// (also when a report was opened to read since); not while the page holds a
+// suite it was opened with and the user has not said whether it replaces
+// the saved one, nor the first dialogue while it is untouched.
 let saveTimer = null;
 let saves = 0;
 function scheduleSave() {
-  if (state.mode !== "suite" || state.holding || state.pristine) return;
+  if (state.holding || state.mode === "suite" && state.pristine) return;
   clearTimeout(saveTimer);
   saveTimer = setTimeout(() => {
-    const saved = Object.assign(savedForm(), { maxRows: state.maxRows, strict: state.strict });
+    if (state.holding) return;
+    // A report opened since is not the suite: the suite waits beside it.
+    const own = state.mode === "report" ? state.kept : state;
+    const saved = Object.assign(savedForm(own.entries, own.current), { maxRows: state.maxRows, strict: state.strict });
     store.save(saved).then(() => { document.body.dataset.saved = String(++saves); },
       (err) => notice("The suite could not be kept in the browser's storage: " + (err && err.message || err)));
   }, 250);

@@ -38,15 +38,15 @@ function storedBytes(d) {
   if (!d.own.blob) d.own.blob = new Blob([d.bytes]);
   return d.own.blob;
 }
-function savedForm() {
-  const words = new Uint32Array(state.entries.length * WORDS);
+// The suite as storage keeps it (the user's own, also while a report is read).
+function savedForm(entries, current) {
+  const words = new Uint32Array(entries.length * WORDS);
   let key = settingsKey();
-  state.entries.forEach((d, i) => {
+  entries.forEach((d, i) => {
     const r = resultOf(d);
     if (r) words.set(r, i * WORDS); else key = null;
   });
-  return { names: state.entries.map((d) => d.name), dialogues: state.entries.map(storedBytes), words, key,
-           current: state.current };
+  return { names: entries.map((d) => d.name), dialogues: entries.map(storedBytes), words, key, current };
 }
 async function entriesOfSaved(saved) {
   if (!saved || !Array.isArray(saved.names) || !Array.isArray(saved.dialogues) || saved.names.length !== saved.dialogues.length) return [];
