@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include "engine/report/shown_text.hpp"
 
 namespace compare {
 
@@ -43,13 +47,18 @@ std::string Own_Folder(std::string_view program) {
   return slash == std::string::npos ? std::string() : self.substr(0, slash);
 }
 
-// JSON that can stand inside a <script> element: "</" written "<\/".
+// JSON that can stand inside a <script> element: every "<" (which JSON has
+// only inside its strings) written "\u003c", so that no name or text can end
+// the element or open a comment or another script in it.
 std::string Script_Safe(std::string_view json) {
   std::string out;
   out.reserve(json.size());
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    out += json[i];
-    if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') out += '\\';
+  for (char c : json) {
+    if (c == '<') {
+      out += "\\u003c";
+    } else {
+      out += c;
+    }
   }
   return out;
 }
@@ -132,12 +141,22 @@ bool Html_Page::Load(std::string_view program, std::string& error) {
 
 std::string_view Html_Page::After() const { return std::string_view(Page_).substr(At_ + Marker.size()); }
 
-std::string Html_Head(std::string_view json_head) {
-  return "{\"head\":" + Script_Safe(Without_Line_End(json_head)) + ",\"entries\":[null";
+std::string Html_Head(std::string_view json_head, std::string_view title, std::time_t judged) {
+  std::string head = "{\"head\":" + std::string(Without_Line_End(json_head)) + ",\"title\":";
+  engine::Json_String(head, engine::Shown(title));
+  struct tm utc {};
+  char date[40] = "";
+  if (::gmtime_r(&judged, &utc) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", &utc);
+  head += ",\"judged\":\"" + std::string(date) + "\",\"entries\":[null";
+  return Script_Safe(head);
 }
 
-std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input) {
-  std::string entry = ",{\"record\":" + Script_Safe(Without_Line_End(json_record)) + ",\"bytes\":";
+std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input, engine::Packed_Groups groups,
+                       bool reference_table) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(groups));
+  std::string entry = ",{\"groups\":\"" + std::string(hex) + "\",\"table\":" + (reference_table ? "true" : "false") +
+                      ",\"record\":" + Script_Safe(Without_Line_End(json_record)) + ",\"bytes\":";
   std::string bytes;
   if (Dialogue_Bytes(input, bytes)) {
     entry += '"';

@@ -6,9 +6,11 @@
 // is set.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
+#include "engine/analysis/suite_analysis.hpp"
 #include "engine/judge/run_in_memory.hpp"
 
 namespace compare {
@@ -31,11 +33,16 @@ class Html_Page {
   std::size_t At_ = 0;
 };
 
-// The results as the page reads them: {"head":..,"entries":[null,{..}..],
-// "summary":..}, each part from a JSON record of the report (its line end
-// dropped), made safe to stand in a <script> element.
-std::string Html_Head(std::string_view json_head);
-std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input);
+// The results as the page reads them: {"head":..,"title":..,"judged":..,
+// "entries":[null,{..}..],"summary":..}, each part from a JSON record of the
+// report (its line end dropped), made safe to stand in a <script> element.
+// The head: the page's title and the time judged (written in UTC). An entry:
+// the classes of the dialogue's sixteen results (Pack_Groups, 16 hex
+// digits), whether the reference reached its table, the record, and the
+// dialogue's bytes in base64 when they are few enough (else null).
+std::string Html_Head(std::string_view json_head, std::string_view title, std::time_t judged);
+std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Input& input, engine::Packed_Groups groups,
+                       bool reference_table);
 std::string Html_Summary(std::string_view json_summary);
 
 }  // namespace compare

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -74,7 +75,10 @@ int Report(const compare::Options& options, compare::Dialogue_List& list, engine
   }
   std::string record;
   engine::Report_Head(o.Report, record);
-  if (o.Html) record = std::string(page.Before()) + Html_Head(record);
+  if (o.Html) {
+    record = std::string(page.Before()) +
+             Html_Head(record, o.Title_Given ? o.Title : Default_Title(options), std::time(nullptr));
+  }
   if (!Write_Record(record)) return Say_Cannot_Write();
   if (o.Show) o.Report.Explain = true;  // each dialogue's record under its outputs
   Session session(o.Report, o.Diff_Program >= 0);

@@ -28,6 +28,8 @@ const char* const Usage_Text =
     "                        html (the web page with the results and dialogues),\n"
     "                        mutation-testing (a mutation testing report, JSON),\n"
     "                        gradescope (Gradescope's results.json) or junit (XML)\n"
+    "      --title TEXT      the heading and window title of the html page (default:\n"
+    "                        the folders and files judged)\n"
     "  -m, --max-rows N      cut a run after N rows (default 200000; 0: no limit)\n"
     "      --strict          a Check_Error must also name the same place\n"
     "  -j, --jobs N          worker processes (default: one per processor)\n"
@@ -76,7 +78,8 @@ enum class Id {
   Budget_Dialogues,
   Log,
   Values,
-  Stream
+  Stream,
+  Title
 };
 enum class Value { None, Required, Optional };
 
@@ -108,6 +111,7 @@ constexpr Known_Option Known_Options[] = {
     {Id::Log, 0, "log", Value::Required},
     {Id::Values, 0, "values", Value::Required},
     {Id::Stream, 0, "stream", Value::None},
+    {Id::Title, 0, "title", Value::Required},
 };
 
 // Decimal digits alone, of a value up to 2^64 - 1.
@@ -309,6 +313,10 @@ class Parser {
         break;
       case Id::Version: O_.Version = true; break;
       case Id::Stream: O_.Stream = true; break;
+      case Id::Title:
+        O_.Title = value;
+        O_.Title_Given = true;
+        break;
       case Id::Diff:
         O_.Diff_Program = Program_Of(value);
         if (O_.Diff_Program < 0 || O_.Diff_Program == engine::Reference_Program()) {
@@ -414,14 +422,28 @@ void Check_Class(Options& o) {
 
 }  // namespace
 
-void Add_Operands(Options& o, Dialogue_List& list) {
-  for (Operand& op : o.Operands) {
+void Add_Operands(const Options& o, Dialogue_List& list) {
+  for (const Operand& op : o.Operands) {
     if (op.Inline) {
-      list.Add_Text(std::move(op.Text));
+      list.Add_Text(op.Text);
     } else {
-      list.Add_Path(std::move(op.Text));
+      list.Add_Path(op.Text);
     }
   }
+}
+
+std::string Default_Title(const Options& o) {
+  constexpr std::size_t Named = 3;  // the operands named; the others counted
+  std::string title = "quorvel-compare: ";
+  std::size_t inline_number = 0, named = 0;
+  for (const Operand& op : o.Operands) {
+    inline_number += op.Inline ? 1 : 0;
+    if (named++ == Named) break;
+    if (named > 1) title += ", ";
+    title += op.Inline ? "-e " + std::to_string(inline_number) : op.Text == "-" ? "standard input" : op.Text;
+  }
+  if (o.Operands.size() > Named) title += " and " + std::to_string(o.Operands.size() - Named) + " more";
+  return title;
 }
 
 Options Parse_Options(int argc, char** argv) {
@@ -448,6 +470,7 @@ Options Parse_Options(int argc, char** argv) {
     o.Usage_Error =
         std::string(o.Show ? "--show" : "--diff") + " writes text: it cannot go with --format " + Format_Name(o);
   }
+  if (!p.Failed() && o.Title_Given && !o.Html) o.Usage_Error = "--title goes with --format html";
   if (!p.Failed() && o.Find && (o.Show || o.Diff_Program >= 0)) {
     o.Usage_Error = std::string(o.Show ? "--show" : "--diff") + " cannot go with --find";
   }

@@ -1,6 +1,7 @@
 // The command line of quorvel-compare.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct Options {
   std::uint32_t Show_Programs = 0;  // bit k: program k is shown
   int Diff_Program = -1;            // --diff CODE
   bool Html = false;                // --format html: JSON records written into the page
+  std::string Title;                // --title TEXT: the page's heading
+  bool Title_Given = false;
   bool Help = false;
   bool Version = false;
   int Jobs = 0;         // 0: one per processor
@@ -51,9 +54,13 @@ struct Options {
 
 Options Parse_Options(int argc, char** argv);
 
+// The title of a page that --title does not name: the folders and files
+// judged, as given ('-' as standard input, an inline dialogue as -e N).
+std::string Default_Title(const Options& o);
+
 class Dialogue_List;
 // The operands, in order, into the list.
-void Add_Operands(Options& o, Dialogue_List& list);
+void Add_Operands(const Options& o, Dialogue_List& list);
 
 extern const char* const Usage_Text;
 

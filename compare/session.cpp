@@ -141,7 +141,7 @@ void Session::Judge_Dialogue(const Dialogue_Item& item, Message& m, const Also& 
     m.Groups = engine::Pack_Groups(Judgement_);
     m.Name = item.Name;
     engine::Report_Dialogue(Options_, item.Name, Judgement_, m.Out);
-    if (Html_) m.Out = Html_Entry(m.Out, input);
+    if (Html_) m.Out = Html_Entry(m.Out, input, m.Groups, Judgement_.Reference_Table);
     if (Options_.Form == engine::Format::Mutation_Testing) m.Out = Source_Of(input);
   } catch (...) {
     Close();

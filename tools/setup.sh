@@ -17,7 +17,8 @@ case "${1:-build}" in
   bench) packages+=(libbenchmark-dev) ;;
   package) packages+=(dpkg-dev file lintian) ;;
   lint) packages+=(clang-format clang-tidy clang libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
-  # The web page: the engine built by emscripten, tested under node.
+  # The web page: the engine built by emscripten, tested under node; its
+  # zip package comes from the npm registry when the page is built.
   web) packages+=(emscripten nodejs python3) ;;
   # The page's tests and benchmarks in Debian's Chromium, through chromedriver.
   browser) packages+=(chromium chromium-driver python3-selenium) ;;
@@ -31,9 +32,10 @@ case "${1:-build}" in
 esac
 # The manual page test renders the page with groff.
 if [ "${1:-build}" = test ]; then packages+=(groff-base); fi
-# The mutation report's test takes its schema from the npm registry: Debian's
-# npm where node came without one.
-if [ "${1:-build}" = test ] && ! command -v npm >/dev/null; then packages+=(npm); fi
+# The mutation report's test takes its schema from the npm registry, the
+# page's build its zip package and its tests axe-core: Debian's npm where
+# node came without one.
+case "${1:-build}" in test | web) command -v npm >/dev/null || packages+=(npm) ;; esac
 
 missing=()
 for p in "${packages[@]}"; do

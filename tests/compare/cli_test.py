@@ -158,6 +158,9 @@ CASES = [
     ("a control byte as a short option", ["-\x1b", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: -\\x1b: no such option$"]),
     ("a control sequence as a format", ["-f", "\x1b[31mred", "-e", BASIC], b"", 2, "",
      [r"^quorvel-compare: -f: '\\x1b\[31mred' is not text, csv"]),
+    ("a title without a page", ["--title", "x", "-e", BASIC], b"", 2, "", [r"^quorvel-compare: --title goes with --format html$"]),
+    ("a title without its value", ["-f", "html", "-e", BASIC, "--title"], b"", 2, "",
+     [r"^quorvel-compare: --title: needs a value$"]),
     ("standard input twice", ["-", "-"], b"1\n", 2, "", [r"^quorvel-compare: '-' \(standard input\) is named twice$"]),
     # Standard input is known by what it is, not by its name: under another
     # name it is refused as '-' twice is, before anything is compared.
@@ -543,6 +546,21 @@ def check_html(tool, repo):
                 problems.append("html: results %r" % data[:300])
             elif [x["bytes"] for x in entries] != ["MTAKMTIKMC4zCjIwCgo=", "PC9zY3JpcHQ+Cg=="]:
                 problems.append("html: dialogues %r" % [x["bytes"] for x in entries])
+            # The classes, a digit a program from 1111 down to 0000: 1111 and
+            # 1000 alike, 0101 and 0011 each alone, the rest with the reference.
+            elif [(x["groups"], x["table"]) for x in entries] != [("8000000800503000", True), ("0000000000000000", False)]:
+                problems.append("html: classes and tables %r" % [(x["groups"], x["table"]) for x in entries])
+            elif "<" in data or e["title"] != "quorvel-compare: -e 1, -e 2" or not re.match(r"^\d{4}-\d\d-\d\d \d\d:\d\d UTC$", e["judged"]):
+                problems.append("html: title %r, judged %r" % (e["title"], e["judged"]))
+        # The title: as given (any bytes, shown as the tool shows names), or
+        # the folders and files judged, the first three named.
+        for args, title in [(["--title", "<b>Class 3</b>\x01", "-e", "1"], "<b>Class 3</b>\\x01"),
+                            (["examples/dialogues", "-", "-e", "1", "examples/dialogues/basic"],
+                             "quorvel-compare: examples/dialogues, standard input, -e 1 and 1 more")]:
+            out = run([tool, "-f", "html"] + args, cwd=repo, env=env)[1].decode()
+            data = out.partition('<script type="application/json">')[2].partition("</script>")[0]
+            if "<" in data or json.loads(data)["title"] != title:
+                problems.append("html title of %r: %r" % (args, data[:200]))
         status, out, err = run([tool, "-f", "html", "-e", "1"], cwd=repo,
                                env=dict(os.environ, QUORVEL_PAGE=os.path.join(tmp, "none")))
         if status != 2 or out or not err.startswith(b"quorvel-compare: --format html: no page quorvel-bench.html found"):

@@ -21,15 +21,17 @@ def main():
     try:
         browser.open_page(driver, page)
         driver.execute_script("setTheme(false)")
-        # The examples instead of the first dialogue.
-        driver.find_element(By.ID, "delete").click()
+        # The examples in place of the first dialogue.
         names = sorted(os.listdir(examples))
+        driver.find_element(By.CSS_SELECTOR, "input[name=import-how][value=replace]").click()
         driver.find_element(By.ID, "import").send_keys("\n".join(os.path.join(examples, n) for n in names))
-        WebDriverWait(driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "#suite li")) == len(names))
-        driver.find_elements(By.CSS_SELECTOR, "#suite li")[names.index("last_price_row")].click()
-        mark = [b for b in driver.find_elements(By.CSS_SELECTOR, ".mark") if b.text.startswith("1101")][0]
-        mark.click()
+        WebDriverWait(driver, 30).until(lambda d: d.execute_script(
+            "return state.entries.length === %d && document.body.dataset.analysed === 'true'" % len(names)))
+        driver.execute_script("document.getElementById('notice').hidden = true")
+        driver.find_element(By.ID, "suite-option-%d" % names.index("last_price_row")).click()
+        driver.find_element(By.CSS_SELECTOR, ".mark[data-code='1101']").click()
         WebDriverWait(driver, 10).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#difference tr.focus"))
+        driver.execute_script("scrollTo(0, 0)")
         time.sleep(0.3)
         driver.save_screenshot(out)
     finally:

@@ -1,462 +1,499 @@
-// The page: a suite of dialogues, an editor, the reference's transcript,
-// the fifteen marks, the difference of a chosen variant, the kill matrix
-// and the analysis. Every verdict, transcript, difference and analysis
-// comes from the engine in the worker; this code only shows them.
+// The page's actions and its start: what each control does to the suite
+// (suite_state.js), when the engine judges (engine_client.js), what is kept
+// and shared (storage.js) and what is drawn again (views.js).
 "use strict";
 
-const $ = (id) => document.getElementById(id);
-const el = (tag, attrs = {}, ...children) => {
-  const e = document.createElement(tag);
-  for (const [k, v] of Object.entries(attrs)) {
-    if (k === "class") e.className = v;
-    else if (k.startsWith("on")) e.addEventListener(k.slice(2), v);
-    else e.setAttribute(k, v);
+// --- Judging, analysing, keeping -----------------------------------------------
+// Judges every dialogue that has no results under the present settings, in
+// one batch in the worker, then draws once and analyses once.
+let judging = null;
+async function judgeMissing() {
+  if (judging) return judging;
+  judging = (async () => {
+    for (;;) {
+      const key = settingsKey();
+      const missing = state.entries.filter((d) => !resultOf(d));
+      if (!missing.length) break;
+      const words = await call("judgeBatch", { dialogues: missing.map((d) => d.bytes), maxRows: state.maxRows, strict: state.strict });
+      missing.forEach((d, i) => setResult(d, words.subarray(i * WORDS, (i + 1) * WORDS), key));
+      drawJudged();
+    }
+  })();
+  try { await judging; } finally { judging = null; }
+  await analyseSuite();
+}
+function drawJudged() {
+  renderSuite();
+  renderMarks();
+  renderMatrix();
+  renderStatus(state.entries[state.current]);
+  renderDifference();
+  scheduleSave();
+}
+async function analyseSuite() {
+  const entries = state.entries;
+  if (state.mode === "report" || state.analysis) return;
+  // Results without their classes (a page written by an older tool) are
+  // judged again first.
+  const lacking = entries.filter((d) => resultOf(d) && !(resultOf(d)[7] & 4));
+  if (lacking.length) {
+    lacking.forEach((d) => { d.own.result = null; });
+    return judgeMissing();
   }
-  for (const c of children) e.append(c);
-  return e;
+  const groups = new Uint32Array(entries.length * 2);
+  for (let i = 0; i < entries.length; i++) {
+    const r = resultOf(entries[i]);
+    if (!r) return;  // judged first
+    groups[2 * i] = r[2];
+    groups[2 * i + 1] = r[3];
+  }
+  const a = entries.length ? await call("analyse", { groups }, [groups.buffer]) : null;
+  if (state.entries !== entries || state.mode === "report") return;
+  state.analysis = a;
+  renderAnalysis();
+  document.body.dataset.analysed = "true";
+}
+
+// The suite is kept in the browser's storage a moment after each change
+// (also when a report was opened to read since); not while the page holds a
+// suite it was opened with and the user has not said whether it replaces
+// the saved one, nor the first dialogue while it is untouched.
+let saveTimer = null;
+let saves = 0;
+function scheduleSave() {
+  if (state.holding || state.mode === "suite" && state.pristine) return;
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(() => {
+    if (state.holding) return;
+    // A report opened since is not the suite: the suite waits beside it.
+    const own = state.mode === "report" ? state.kept : state;
+    const saved = Object.assign(savedForm(own.entries, own.current), { maxRows: state.maxRows, strict: state.strict });
+    store.save(saved).then(() => { document.body.dataset.saved = String(++saves); },
+      (err) => notice("The suite could not be kept in the browser's storage: " + (err && err.message || err)));
+  }, 250);
+}
+
+// After any change of the dialogues: drawn again, kept, judged, analysed.
+function changed() {
+  state.analysis = null;
+  document.body.dataset.analysed = "false";
+  drawAll();
+  scheduleSave();
+  judgeMissing();
+}
+function drawAll() {
+  renderTitle();
+  renderSuite();
+  renderMarks();
+  renderMatrix();
+  renderAnalysis();
+  renderDialogue();
+  renderDifference();
+}
+
+// --- Choosing ---------------------------------------------------------------------------------
+const actions = {
+  // A dialogue of the suite; focus stays where it is.
+  choose(i, scroll = false) {
+    if (i < 0 || i >= state.entries.length) return;
+    state.current = i;
+    active.row = i;
+    renderSuite();
+    renderMarks();
+    drawMatrixRows();
+    renderDialogue();
+    renderDifference(scroll && state.chosen !== null);
+  },
+  // A variant's mark: its difference is shown and scrolled into view.
+  chooseVariant(code, fromCell) {
+    state.chosen = fromCell || state.chosen !== code ? code : null;
+    active.col = state.variants.indexOf(code) + 1;
+    renderMarks();
+    drawMatrixRows();
+    renderDifference(true);
+  },
+  // A cell of the kill matrix: that dialogue and that variant.
+  chooseCell(i, code) {
+    if (state.current !== i) {
+      state.current = i;
+      renderSuite();
+      renderDialogue();
+    }
+    actions.chooseVariant(code, true);
+  },
 };
 
-// --- The engine ------------------------------------------------------------
-const worker = new Worker(URL.createObjectURL(new Blob(
-  [$("engine-source").textContent, "\nconst QUORVEL_WASM = \"", $("engine-wasm").textContent.trim(), "\";\n",
-   $("worker-source").textContent], { type: "text/javascript" })));
-let nextId = 1;
-const waiting = new Map();
-worker.onmessage = (e) => {
-  const { id, result, error } = e.data;
-  const w = waiting.get(id);
-  waiting.delete(id);
-  if (error !== undefined) w.reject(new Error(error)); else w.resolve(result);
-};
-worker.onerror = (e) => { $("engine-state").textContent = "The engine failed to start: " + e.message; };
-const call = (op, args = {}) => new Promise((resolve, reject) => {
-  const id = nextId++;
-  waiting.set(id, { resolve, reject });
-  worker.postMessage({ id, op, ...args });
+$("suite").addEventListener("keydown", (e) => {
+  const n = state.entries.length;
+  const page = Math.max(1, Math.floor($("suite").clientHeight / ROW) - 1);
+  const to = { ArrowDown: state.current + 1, ArrowUp: state.current - 1, Home: 0, End: n - 1,
+               PageDown: state.current + page, PageUp: state.current - page }[e.key];
+  if (to !== undefined && n) {
+    actions.choose(Math.max(0, Math.min(n - 1, to)));
+    e.preventDefault();
+  } else if (e.key === "Enter" && state.mode === "suite") {
+    $("editor").focus();
+    e.preventDefault();
+  }
 });
+$("suite").addEventListener("scroll", () => requestAnimationFrame(drawSuiteRows));
+$("suite").addEventListener("focus", () => { if (state.current < 0 && state.entries.length) actions.choose(0); });
 
-// --- State -----------------------------------------------------------------
-const state = {
-  reference: "0100", variants: [], suite: [], current: -1, chosen: null,
-  maxRows: 200000, strict: false, report: null,
-};
-const settings = () => ({ maxRows: state.maxRows, strict: state.strict });
-
-function newName() {
-  let n = state.suite.length + 1;
-  while (state.suite.some((d) => d.name === "dialogue " + n)) n++;
-  return "dialogue " + n;
-}
-
-async function judge(d) {
-  d.result = await call("judge", { bytes: d.bytes, ...settings() });
-  return d.result;
-}
-
-async function addDialogue(name, bytes, select = true) {
-  const d = { name, bytes, text: await call("editable", { bytes }), result: null };
-  state.suite.push(d);
-  if (select) await judge(d); else d.result = (await call("judgeAll", { dialogues: [bytes], ...settings() }))[0];
-  if (select) await choose(state.suite.length - 1); else render();
-  return d;
-}
-
-// --- Rendering ---------------------------------------------------------------
-function runOf(result, code) { return result.record.runs.find((r) => r.program === code); }
-function endingText(end) {
-  if (end.ending === "cut") return "cut after " + state.maxRows + " rows";
-  return (end.ending === "Check_Error" ? "Check_Error at line " + end.place : end.ending) + ", exit status " + end.exit_status;
-}
-
-function renderSuite() {
-  const list = $("suite");
-  list.replaceChildren();
-  state.suite.forEach((d, i) => {
-    const told = d.result ? d.result.told_apart.length : 0;
-    const li = el("li", {
-      role: "option", "aria-selected": String(i === state.current), tabindex: i === state.current ? "0" : "-1",
-      onclick: () => choose(i),
-      onkeydown: (e) => {
-        if (e.key === "ArrowDown" && i + 1 < state.suite.length) { choose(i + 1); e.preventDefault(); }
-        if (e.key === "ArrowUp" && i > 0) { choose(i - 1); e.preventDefault(); }
-        if (e.key === "Enter") $("editor").focus();
-      },
-    }, el("span", { class: "name", title: d.name }, d.name), el("span", { class: "count" }, told + "/" + state.variants.length));
-    list.append(li);
-  });
-}
-
-function renderDialogue() {
-  const d = state.suite[state.current];
-  $("dialogue-name").textContent = d ? "“" + d.name + "”" : "";
-  if (document.activeElement !== $("editor")) $("editor").value = d ? d.text : "";
-  $("editor").disabled = !d;
-  const ref = d && d.result ? d.result.reference : null;
-  const status = $("reference-end");
-  const transcript = $("transcript");
-  transcript.replaceChildren();
-  if (!ref) { status.textContent = ""; return; }
-  status.className = ref.failed_before_table ? "warn" : "";
-  status.textContent = "quorvel_" + state.reference + ": " + endingText(ref.end) +
-    (ref.failed_before_table ? " — it stopped before its table, so only its dialogue is compared" :
-     ref.end.ending === "complete" ? "" : ref.table ? " (after its table)" : "");
-  let shown = 0;
-  for (const piece of ref.transcript || []) {
-    const typed = "in" in piece;
-    let t = typed ? piece.in : piece.out;
-    if (shown > 200000) { transcript.append("\n… (the rest of the output is not shown)\n"); break; }
-    shown += t.length;
-    transcript.append(typed ? el("span", { class: "typed" }, t) : t);
-  }
-}
-
-function renderMarks() {
-  const d = state.suite[state.current];
-  const marks = $("marks");
-  marks.replaceChildren();
-  for (const code of state.variants) {
-    const run = d && d.result ? runOf(d.result, code) : null;
-    const ref = d && d.result ? runOf(d.result, state.reference) : null;
-    const told = run && run.verdict === "told_apart";
-    const cut = run && (run.ending === "cut" || ref.ending === "cut");
-    const label = run ? (told ? "told apart" : "agrees") + (cut ? ", cut" : "") : "";
-    marks.append(el("button", {
-      type: "button", class: "mark " + (run ? (told ? "told" : "agrees") : ""), "aria-pressed": String(state.chosen === code),
-      "aria-label": code + ": " + label, title: code + ": " + label, onclick: () => chooseVariant(code),
-    }, code + " ", el("span", { class: "sym" }, run ? (told ? "x" : "·") : " "), cut ? "c" : ""));
-  }
-}
-
-function highlight(text, from, to) {
-  if (from === null || from >= text.length && to <= from) return [text];
-  return [text.slice(0, from), el("mark", {}, text.slice(from, Math.max(from + 1, to))), text.slice(Math.max(from + 1, to))];
-}
-
-async function renderDifference() {
-  const box = $("difference");
-  const d = state.suite[state.current];
-  const code = state.chosen;
-  if (!d || !code || !d.result) {
-    box.replaceChildren(el("p", { class: "help" }, "Choose a variant above to see its output beside the reference's, around the first place where they part."));
+$("matrix-grid").addEventListener("keydown", (e) => {
+  const n = state.entries.length, cols = state.variants.length;
+  if (!n) return;
+  const page = Math.max(1, Math.floor($("matrix-grid").clientHeight / ROW) - 2);
+  const moves = { ArrowDown: [1, 0], ArrowUp: [-1, 0], ArrowRight: [0, 1], ArrowLeft: [0, -1], PageDown: [page, 0], PageUp: [-page, 0] };
+  if (moves[e.key]) {
+    active.row = Math.max(0, Math.min(n - 1, active.row + moves[e.key][0]));
+    active.col = Math.max(0, Math.min(cols, active.col + moves[e.key][1]));
+  } else if (e.key === "Home" || e.key === "End") {
+    active.col = e.key === "Home" ? 0 : cols;
+  } else if (e.key === "Enter" || e.key === " ") {
+    if (active.col === 0) actions.choose(active.row); else actions.chooseCell(active.row, state.variants[active.col - 1]);
+  } else {
     return;
   }
-  const run = runOf(d.result, code);
-  const view = await call("view", { bytes: d.bytes, program: state.variants.indexOf(code) >= 0 ? programIndex(code) : -1, ...settings() });
-  if (!view || state.chosen !== code || state.suite[state.current] !== d) return;
-  const head = el("tr", {}, el("th", { scope: "col", class: "num" }, "line"), el("th", { scope: "col" }, state.reference + " (reference)"), el("th", { scope: "col" }, code));
-  const table = el("table", { class: "side", "aria-label": "The reference and " + code + " side by side" }, head);
-  if (view.same_output) {
-    table.append(el("tr", {}, el("td", { class: "num" }, ""), el("td", {}, "the same output"), el("td", {}, "the same output")));
-  }
-  view.lines.forEach((pair, i) => {
-    const n = view.from + i;
-    const focus = n === view.focus;
-    const cells = pair.map((side, s) => {
-      if (!side) return el("td", {}, el("em", {}, "(no line)"));
-      const p = view.parting;
-      const parts = focus && p ? highlight(side.text, p.column, s === 0 ? p.reference_to : p.program_to) : [side.text];
-      return el("td", {}, ...parts, side.cut ? "…" : "");
-    });
-    table.append(el("tr", { class: focus ? "focus" : "" }, el("td", { class: "num" }, (focus ? "> " : "") + n), ...cells));
-  });
-  table.append(el("tr", { class: "ends" }, el("td", { class: "num" }, "ends"),
-    el("td", {}, "quorvel_" + state.reference + ": " + endingText(view.reference_end)),
-    el("td", {}, "quorvel_" + code + ": " + endingText(view.program_end))));
-  box.replaceChildren(el("h3", {}, code + ": " + (run.verdict === "told_apart" ? "told apart" : "agrees")), table);
-}
-
-// The kill matrix: dialogues by variants. Only the rows in sight are in the
-// page, so that a report of many thousands of dialogues draws and scrolls
-// at once.
-const ROW = 22;
-let matrixRows = [];
-// Fills a row (its name and fifteen cells) with a dialogue's results; the
-// rows are made once and filled anew as the matrix scrolls.
-function fillRow(row, r, index) {
-  row.setAttribute("aria-rowindex", String(index + 2));
-  const ref = r.runs.find((x) => x.program === state.reference);
-  row.firstChild.textContent = r.dialogue;
-  row.firstChild.title = r.dialogue;
-  state.variants.forEach((code, i) => {
-    const run = r.runs.find((x) => x.program === code);
-    const t = run.verdict === "told_apart";
-    const cell = row.children[i + 1];
-    cell.className = t ? "told" : "agrees";
-    cell.textContent = (t ? "x" : "·") + (run.ending === "cut" || ref.ending === "cut" ? "c" : "");
-  });
-}
-// The rows in sight stand where they belong in a space as tall as all the
-// rows; scrolling the space chooses the rows it holds. Each row has a size
-// of its own (contain), so that filling it lays out nothing else.
-let matrixHeight = 0;  // of the scrolling box, read once: reading it lays the page out
-function drawMatrixRows() {
-  const box = $("matrix-scroll");
-  if (!matrixHeight) matrixHeight = box.clientHeight;
-  const first = Math.max(0, Math.floor(box.scrollTop / ROW) - 5);
-  const last = Math.min(matrixRows.length, first + Math.ceil(matrixHeight / ROW) + 10);
-  const body = $("matrix");
-  body.style.top = first * ROW + "px";
-  while (body.children.length < last - first) {
-    body.append(el("div", { role: "row" }, el("span", { role: "rowheader", class: "name" }),
-                   ...state.variants.map((code) => el("span", { role: "cell", "aria-label": code }))));
-  }
-  while (body.children.length > last - first) body.lastChild.remove();
-  for (let i = first; i < last; i++) fillRow(body.children[i - first], matrixRows[i], i);
-}
-function renderMatrix() {
-  matrixRows = state.report ? state.report.records : state.suite.filter((d) => d.result).map((d) => ({ dialogue: d.name, runs: d.result.record.runs }));
-  $("matrix").replaceChildren();
-  $("matrix").setAttribute("aria-rowcount", String(matrixRows.length + 1));
-  $("matrix-head").replaceChildren(el("div", { role: "row", "aria-rowindex": "1" }, el("span", { role: "columnheader", class: "name" }, "dialogue"),
-    ...state.variants.map((c) => el("span", { role: "columnheader" }, c))));
-  $("matrix-space").style.height = matrixRows.length * ROW + "px";
-  // As tall as the rows, up to 19 of them; more scroll.
-  $("matrix-scroll").style.height = Math.min(19, Math.max(matrixRows.length, 1)) * ROW + 2 + "px";
-  matrixHeight = 0;
-  drawMatrixRows();
-  const told = new Set();
-  for (const r of matrixRows) for (const run of r.runs) if (run.verdict === "told_apart") told.add(run.program);
-  const missing = state.variants.filter((c) => !told.has(c));
-  $("told-apart").textContent = (state.report ? "Report of quorvel-compare, " + matrixRows.length + " dialogues: " : "") +
-    "told apart " + told.size + " of " + state.variants.length + (missing.length ? "; not told apart: " + missing.join(" ") : "");
-}
-window.addEventListener("resize", () => { matrixHeight = 0; });
+  e.preventDefault();
+  showActiveCell();
+});
+$("matrix-rows").addEventListener("click", (e) => {
+  const cell = e.target.closest("[role=gridcell], [role=rowheader]");
+  if (!cell) return;
+  const i = Number(cell.parentNode.dataset.i), col = [...cell.parentNode.children].indexOf(cell);
+  active.row = i;
+  active.col = Math.max(col, 1);
+  if (col === 0) actions.choose(i); else actions.chooseCell(i, state.variants[col - 1]);
+});
 let drawPending = false;
-$("matrix-scroll").addEventListener("scroll", () => {
+$("matrix-grid").addEventListener("scroll", () => {
   if (drawPending) return;
   drawPending = true;
   requestAnimationFrame(() => { drawPending = false; drawMatrixRows(); });
 });
+$("matrix-grid").addEventListener("focus", () => { if (active.col === 0) active.col = 1; drawMatrixRows(); });
 
-// The analysis of the suite, from the engine: what each variant is told
-// apart by, the dialogues the suite could do without, a smallest part of it
-// that does the same, and what it never tells apart.
-let analysisRun = 0;
-async function renderAnalysis() {
-  const box = $("analysis");
-  const judged = state.suite.filter((d) => d.result);
-  if (judged.length === 0 || state.report) { box.replaceChildren(); return; }
-  const run = ++analysisRun;
-  const a = await call("analyse", { dialogues: judged.map((d) => ({ name: d.name, bytes: d.bytes })), ...settings() });
-  if (run !== analysisRun || !a) return;
-  const name = (n) => judged[n - 1].name;
-  const list = (items) => items.length ? items.join(", ") : "none";
-  const counts = el("table", { class: "counts", "aria-label": "Dialogues that tell each variant apart" },
-    el("tr", {}, el("th", { scope: "row" }, "variant"), ...state.variants.map((c) => el("th", { scope: "col" }, c))),
-    el("tr", {}, el("th", { scope: "row" }, "told apart by"), ...state.variants.map((c) => {
-      const n = a.told_apart_by[c];
-      return el("td", { title: n === 1 ? "only " + name(a.only_dialogue[c]) : "" }, n === 1 ? "1 (only)" : String(n));
-    })));
-  const sets = (groups) => groups.map((g) => g.join(" ")).join(" | ") || "none";
-  box.replaceChildren(
-    el("h3", {}, "Analysis of the suite"), counts,
-    el("dl", { class: "analysis-list" },
-      el("dt", {}, "Redundant: each could go, and the suite would tell apart nothing fewer"),
-      el("dd", {}, list(a.redundant.map(name))),
-      el("dt", {}, "A smallest part of the suite that tells apart the same variants (" + a.minimum.length + " of " + judged.length + ", a minimum)"),
-      el("dd", {}, list(a.minimum.map(name))),
-      el("dt", {}, "Variants told apart by exactly the same dialogues"),
-      el("dd", {}, sets(a.groups)),
-      el("dt", {}, "Programs the suite never gives different results"),
-      el("dd", {}, sets(a.never_separated))));
-}
-
-function render() {
-  renderSuite();
-  renderDialogue();
-  renderMarks();
-  renderMatrix();
-  renderDifference();
-  renderAnalysis();
-}
-
-// --- Actions -----------------------------------------------------------------
-let programCodes = [];
-const programIndex = (code) => programCodes.indexOf(code);
-
-async function choose(i) {
-  state.current = i;
-  state.chosen = null;
-  const d = state.suite[i];
-  if (d && d.result && !d.result.reference.transcript) await judge(d);
-  render();
-  const li = $("suite").children[i];
-  if (li && $("suite").contains(document.activeElement)) li.focus();
-}
-function chooseVariant(code) {
-  state.chosen = state.chosen === code ? null : code;
-  renderMarks();
-  renderDifference();
-}
-
+// --- Editing ---------------------------------------------------------------------------
 let editTimer = null;
 $("editor").addEventListener("input", () => {
   clearTimeout(editTimer);
   editTimer = setTimeout(async () => {
-    const d = state.suite[state.current];
-    if (!d) return;
-    d.text = $("editor").value;
-    d.bytes = await call("bytes", { text: d.text });
-    await judge(d);
-    render();
+    if (!state.entries[state.current] || $("editor").readOnly) return;
+    const text = $("editor").value;
+    const bytes = await call("bytes", { text });
+    const e = editCurrent(bytes, text);
+    shownWindow.entry = e;
+    const key = settingsKey();
+    const judged = await call("judge", { bytes, maxRows: state.maxRows, strict: state.strict });
+    setResult(e, Uint32Array.from(judged.compact), key);
+    if (state.entries[state.current] === e) showTranscript(e, judged.reference.transcript);
+    state.analysis = null;
+    drawJudged();
+    analyseSuite();
   }, 120);
 });
+$("editor-more").onclick = () => moreOfDialogue();
+$("transcript-more").onclick = () => moreOfTranscript();
 
-$("add").onclick = () => addDialogue(newName(), new Uint8Array(), true).then(() => $("editor").focus());
+$("add").onclick = () => {
+  addEntries([makeEntry(newName(), new Uint8Array())], "adding a dialogue");
+  changed();
+  $("editor").focus();
+};
 $("rename").onclick = () => {
-  const d = state.suite[state.current];
+  const d = state.entries[state.current];
   if (!d) return;
-  const name = prompt("New name of the dialogue", d.name);
-  if (name) { d.name = name; render(); }
+  renameCurrent(prompt("New name of the dialogue", d.name));
+  changed();
 };
 $("delete").onclick = () => {
-  if (state.current < 0) return;
-  state.suite.splice(state.current, 1);
-  state.current = Math.min(state.current, state.suite.length - 1);
-  render();
+  const d = deleteCurrent();
+  if (!d) return;
+  changed();
+  notice("Deleted “" + d.name + "”. Undo brings it back.");
 };
-function move(by) {
-  const i = state.current, j = i + by;
-  if (i < 0 || j < 0 || j >= state.suite.length) return;
-  [state.suite[i], state.suite[j]] = [state.suite[j], state.suite[i]];
-  state.current = j;
-  render();
+$("clear").onclick = () => {
+  const n = state.entries.length;
+  clearSuite();
+  changed();
+  notice("Cleared the suite of " + plural(n, "dialogue", "dialogues") + ". Undo brings them back.");
+};
+$("up").onclick = () => { moveCurrent(-1); changed(); };
+$("down").onclick = () => { moveCurrent(1); changed(); };
+function undoOrRedo(which) {
+  const label = which();
+  if (label === null) return;
+  changed();
+  notice((which === undo ? "Undone: " : "Redone: ") + label + ".");
 }
-$("up").onclick = () => move(-1);
-$("down").onclick = () => move(1);
+$("undo").onclick = () => undoOrRedo(undo);
+$("redo").onclick = () => undoOrRedo(redo);
+document.addEventListener("keydown", (e) => {
+  if (!(e.ctrlKey || e.metaKey) || e.altKey || state.mode !== "suite") return;
+  if (e.target.closest("textarea, input")) return;  // their own undo
+  const key = e.key.toLowerCase();
+  if (key === "z" && !e.shiftKey) { undoOrRedo(undo); e.preventDefault(); }
+  if (key === "y" || key === "z" && e.shiftKey) { undoOrRedo(redo); e.preventDefault(); }
+});
 
+// --- Files ------------------------------------------------------------------------------
 async function importFiles(files) {
-  const sorted = [...files].sort((a, b) => (a.webkitRelativePath || a.name) < (b.webkitRelativePath || b.name) ? -1 : 1);
-  for (const f of sorted) await addDialogue(f.name, new Uint8Array(await f.arrayBuffer()), false);
-  if (state.current < 0 && state.suite.length) choose(0); else render();
-}
-$("import").onchange = (e) => importFiles(e.target.files);
-$("import-folder").onchange = (e) => importFiles(e.target.files);
-
-$("export").onclick = () => {
-  for (const d of state.suite) {
-    const a = el("a", { href: URL.createObjectURL(new Blob([d.bytes], { type: "application/octet-stream" })), download: d.name });
-    document.body.append(a);
-    a.click();
-    a.remove();
+  const sorted = [...files].sort((a, b) => ((a.webkitRelativePath || a.name) < (b.webkitRelativePath || b.name) ? -1 : 1));
+  const list = [], refused = [];
+  for (const f of sorted) {
+    const bytes = new Uint8Array(await f.arrayBuffer());
+    if (/\.zip$/i.test(f.name)) {
+      try {
+        for (const x of await call("unzip", { bytes })) list.push(makeEntry(x.name, x.bytes));
+      } catch (err) {
+        refused.push(f.name + ": " + err.message);
+      }
+    } else {
+      const e = makeEntry(f.name, bytes);
+      e.own.blob = f;  // a File is the Blob that storage keeps, and the worker reads
+      readFrom(bytes, f);
+      list.push(e);
+    }
   }
+  const replace = document.querySelector("input[name=import-how]:checked").value === "replace";
+  if (list.length) {
+    addEntries(list, "importing " + plural(list.length, "file", "files"), replace || state.pristine);
+    changed();
+  }
+  const said = "Imported " + plural(list.length, "dialogue", "dialogues") + (replace && list.length ? " in place of the suite (Undo brings it back)" : "") + ".";
+  if (refused.length) notice(said + " Refused:", refused); else notice(said);
+}
+$("import").onchange = (e) => { importFiles(e.target.files); e.target.value = ""; };
+$("import-folder").onchange = (e) => { importFiles(e.target.files); e.target.value = ""; };
+
+$("export").onclick = async () => {
+  const names = fileNames(state.entries);
+  const zip = await call("zip", { folder: "quorvel-suite", names, dialogues: state.entries.map((d) => d.bytes) });
+  const a = el("a", { href: URL.createObjectURL(new Blob([zip], { type: "application/zip" })), download: "quorvel-suite.zip" });
+  document.body.append(a);
+  a.click();
+  a.remove();
+  notice("Wrote quorvel-suite.zip: " + plural(names.length, "dialogue", "dialogues") + " in the folder quorvel-suite, " + sizeText(zip.length) +
+    ". Unzipped, quorvel-compare quorvel-suite judges them; Import files reads the .zip back.");
 };
 
-// The suite in the link's fragment: each dialogue's name and bytes, with
-// their lengths, compressed where the browser can.
-function varint(out, n) { do { let b = n & 0x7f; n >>>= 7; out.push(n ? b | 0x80 : b); } while (n); }
-function packSuite() {
-  const out = [];
-  const enc = new TextEncoder();
-  for (const d of state.suite) {
-    const name = enc.encode(d.name);
-    varint(out, name.length); out.push(...name);
-    varint(out, d.bytes.length); for (const b of d.bytes) out.push(b);
-  }
-  return new Uint8Array(out);
-}
-function unpackSuite(data) {
-  const dec = new TextDecoder(), found = [];
-  let i = 0;
-  const read = () => { let n = 0, s = 0, b; do { b = data[i++]; n |= (b & 0x7f) << s; s += 7; } while (b & 0x80); return n; };
-  while (i < data.length) {
-    const nl = read(); const name = dec.decode(data.slice(i, i + nl)); i += nl;
-    const bl = read(); found.push({ name, bytes: data.slice(i, i + bl) }); i += bl;
-  }
-  return found;
-}
-const toB64 = (bytes) => { let s = ""; for (const b of bytes) s += String.fromCharCode(b); return btoa(s).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, ""); };
-const fromB64 = (text) => Uint8Array.from(atob(text.replace(/-/g, "+").replace(/_/g, "/")), (c) => c.charCodeAt(0));
-async function pipe(bytes, stream) { return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer()); }
+// --- Links ------------------------------------------------------------------------------
 $("share").onclick = async () => {
-  const packed = packSuite();
-  const data = typeof CompressionStream === "function" ? "z" + toB64(await pipe(packed, new CompressionStream("deflate-raw"))) : "r" + toB64(packed);
-  const link = location.href.split("#")[0] + "#suite=" + data;
-  $("share-link").value = link;
-  history.replaceState(null, "", "#suite=" + data);
-  $("share-link").select();
-};
-async function suiteFromFragment() {
-  const m = location.hash.match(/^#suite=([zr])([A-Za-z0-9_-]*)$/);
-  if (!m) return [];
-  const raw = fromB64(m[2]);
-  return unpackSuite(m[1] === "z" ? await pipe(raw, new DecompressionStream("deflate-raw")) : raw);
-}
-
-// A JSON Lines report of quorvel-compare.
-function readReport(text) {
-  const lines = text.split("\n").filter((l) => l.trim()).map((l) => JSON.parse(l));
-  const head = lines.find((l) => "version" in l);
-  const summary = lines.find((l) => "summary" in l);
-  if (!head || !summary) throw new Error("not a report of quorvel-compare --format json");
-  return { head, summary: summary.summary, records: lines.filter((l) => "dialogue" in l) };
-}
-$("open-report").onchange = async (e) => {
-  const f = e.target.files[0];
-  if (!f) return;
-  const start = performance.now();
+  let fragment;
   try {
-    state.report = readReport(await f.text());
+    fragment = await linkOf(state.entries);
   } catch (err) {
-    $("told-apart").textContent = f.name + ": " + err.message;
+    notice("No link: " + err.message + ".");
     return;
   }
-  renderMatrix();
-  renderAnalysis();
+  const link = location.href.split("#")[0] + fragment;
+  $("share-link").value = link;
+  $("share-link").select();
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(link);
+    copied = true;
+  } catch (err) {
+    copied = document.execCommand && document.execCommand("copy");
+  }
+  notice((copied ? "Copied a link to this suite" : "A link to this suite is in the field below: copy it") +
+    " (" + plural(state.entries.length, "dialogue", "dialogues") + ", " + link.length.toLocaleString("en") + " characters).");
+};
+// A suite from a link: refused with the reason, or offered in place of the
+// suite or beside it.
+async function openLink(text, where) {
+  let list;
+  try {
+    list = await suiteOfLink(text);
+  } catch (err) {
+    if (!(err instanceof LinkError)) throw err;
+    notice("The link " + where + " was refused: " + err.message + ". Nothing was changed.");
+    return;
+  }
+  if (list === null) { notice("There is no suite in that text: a link to a suite holds #suite=."); return; }
+  const entries = list.map((x) => makeEntry(x.name, x.bytes));
+  if (state.mode === "report") leaveReport();
+  const said = "Opened the link " + where + ": " + plural(entries.length, "dialogue", "dialogues");
+  if (state.pristine || !state.entries.length || sameSuite(state.entries, entries)) {
+    addEntries(entries, "opening a link", true);
+    changed();
+    notice(said + ".");
+    return;
+  }
+  offer("The link " + where + " holds " + plural(entries.length, "dialogue", "dialogues") + ". Your suite of " +
+    plural(state.entries.length, "dialogue", "dialogues") + " is kept until you choose.", [
+    ["Replace the suite with them", () => { addEntries(entries, "opening a link", true); changed(); notice(said + ", in place of the suite (Undo brings it back)."); }],
+    ["Add them to the suite", () => { addEntries(entries, "opening a link"); changed(); notice(said + ", added to the suite."); }],
+    ["Keep the suite as it is", () => notice("The suite is as it was; the link was not opened.")],
+  ]);
+}
+$("open-link").onclick = () => openLink($("link-input").value, "pasted");
+$("link-input").addEventListener("keydown", (e) => { if (e.key === "Enter") $("open-link").click(); });
+// A link pasted into the address bar of this open page: read, then taken
+// off the address, so that the same link pasted again is seen again.
+window.addEventListener("hashchange", () => {
+  const hash = location.hash;
+  if (!hash.startsWith("#suite=")) return;
+  history.replaceState(null, "", location.pathname + location.search);
+  openLink(hash, "in the address");
+});
+
+// --- Reports ---------------------------------------------------------------------------
+// A JSON Lines report of quorvel-compare opened to read: its own dialogues,
+// results and analysis, with its title; the suite waits beside it.
+$("open-report").onchange = async (e) => {
+  const f = e.target.files[0];
+  e.target.value = "";
+  if (!f) return;
+  const start = performance.now();
+  const r = await call("readReport", { text: await f.text() });
+  if (!r.names) { notice(f.name + " was refused: " + r.refused[0] + ".", r.refused.slice(1)); return; }
+  if (state.mode !== "report") state.kept = { entries: state.entries, current: state.current, chosen: state.chosen, analysis: state.analysis };
+  state.mode = "report";
+  state.report = { title: "Report " + f.name };
+  state.entries = r.names.map((name, i) => makeEntry(name, null, r.words.subarray(i * WORDS, (i + 1) * WORDS), settingsKey()));
+  state.current = state.entries.length ? 0 : -1;
+  state.chosen = null;
+  state.analysis = r.summary.analysis || null;
+  $("max-rows").disabled = $("strict").disabled = true;
+  drawAll();
+  const said = "Opened " + f.name + ": " + plural(state.entries.length, "dialogue", "dialogues") + "; your suite waits until you go back to it.";
+  if (r.refused.length) notice(said + " Refused:", r.refused); else notice(said);
   // Drawn: the time it took, for make bench.
   requestAnimationFrame(() => { document.body.dataset.reportMs = String(performance.now() - start); });
 };
+function leaveReport() {
+  const k = state.kept;
+  state.mode = "suite";
+  state.report = null;
+  state.entries = k.entries;
+  state.current = k.current;
+  state.chosen = k.chosen;
+  state.analysis = k.analysis;
+  state.kept = null;
+  $("max-rows").disabled = $("strict").disabled = false;
+  drawAll();
+  judgeMissing();
+}
+$("leave-report").onclick = () => { leaveReport(); notice("Back to your suite."); };
 
-$("max-rows").onchange = async () => {
+// --- Settings ------------------------------------------------------------------------------
+function settingsChanged() {
+  state.analysis = null;
+  changed();
+}
+$("max-rows").onchange = () => {
   const n = Math.max(1, Math.min(2000000, parseInt($("max-rows").value, 10) || 200000));
   $("max-rows").value = n;
   state.maxRows = n;
-  await rejudgeAll();
+  settingsChanged();
 };
-$("strict").onchange = async () => { state.strict = $("strict").checked; await rejudgeAll(); };
-async function rejudgeAll() {
-  const results = await call("judgeAll", { dialogues: state.suite.map((d) => d.bytes), ...settings() });
-  results.forEach((r, i) => { state.suite[i].result = r; });
-  if (state.current >= 0) await judge(state.suite[state.current]);  // with its transcript
-  render();
+$("strict").onchange = () => { state.strict = $("strict").checked; settingsChanged(); };
+function setSettings(maxRows, strict) {
+  state.maxRows = maxRows;
+  state.strict = strict;
+  $("max-rows").value = maxRows;
+  $("strict").checked = strict;
 }
 
 function setTheme(dark) {
   document.documentElement.classList.toggle("dark", dark);
   $("theme").setAttribute("aria-pressed", String(dark));
-  $("theme").textContent = dark ? "Light theme" : "Dark theme";
 }
 $("theme").onclick = () => setTheme(!document.documentElement.classList.contains("dark"));
 setTheme(window.matchMedia && window.matchMedia("(prefers-color-scheme: dark)").matches);
 
-// --- Start -------------------------------------------------------------------
+// --- Start --------------------------------------------------------------------------------
+// What the page was opened with (a report written into it, or a link), the
+// suite kept in the browser, or else a first dialogue.
+async function openedWith() {
+  const embedded = $("embedded").textContent.trim();
+  if (embedded && !embedded.startsWith("/*")) {
+    const r = await call("readEmbedded", { text: embedded });
+    if (r.refused.length) notice("Parts of the report written into this page were refused; the rest is shown:", r.refused);
+    if (!r.names) return null;
+    if (r.head.max_rows !== null) setSettings(r.head.max_rows || 2000000, r.head.strict);
+    state.title = r.title || "Report of quorvel-compare";
+    const s = r.summary;
+    if (s) {
+      $("report-note").textContent = "Written by quorvel-compare" + (r.judged ? ", judged " + r.judged : "") + ": " + plural(s.dialogues, "dialogue", "dialogues") +
+        ", told apart " + s.told_apart.length + " of " + (s.told_apart.length + s.not_told_apart.length) +
+        (s.troubles ? ", " + s.troubles + " troubles" : "") + ", exit status " + s.exit_status +
+        (r.missing ? "; " + plural(r.missing, "dialogue", "dialogues") + " too long to carry here" : "") + ".";
+    }
+    const entries = r.names.map((name, i) => makeEntry(name, r.dialogues[i], r.words.subarray(i * WORDS, (i + 1) * WORDS)));
+    // The analysis the report recorded, when every dialogue it judged is here.
+    const recorded = s && s.analysis && !r.missing && !r.refused.length && entries.length === s.dialogues ? s.analysis : null;
+    return { entries, recorded, what: "a report of " + plural(entries.length, "dialogue", "dialogues") };
+  }
+  const hash = location.hash;
+  if (!hash.startsWith("#suite=")) return null;
+  history.replaceState(null, "", location.pathname + location.search);
+  try {
+    const list = await suiteOfLink(hash);
+    return { entries: list.map((x) => makeEntry(x.name, x.bytes)), recorded: null, what: "a link of " + plural(list.length, "dialogue", "dialogues") };
+  } catch (err) {
+    if (!(err instanceof LinkError)) throw err;
+    notice("The link this page was opened with was refused: " + err.message + ". Nothing was changed.");
+    return null;
+  }
+}
+
 (async () => {
   const programs = await call("programs");
-  programCodes = programs.programs.map((p) => p.code);
+  state.codes = programs.programs.map((p) => p.code);
   state.reference = programs.reference;
-  state.variants = programCodes.filter((c) => c !== state.reference);
+  state.variants = state.codes.filter((c) => c !== state.reference);
+  state.endings = programs.endings;
+  makeMarks();
   $("engine-state").textContent = "Engine ready: the sixteen programs as WebAssembly.";
-  // A page written by quorvel-compare --format html: its results and dialogues.
-  const embedded = $("embedded").textContent.trim();
-  let start = [];
-  if (embedded && !embedded.startsWith("/*")) {
-    const e = JSON.parse(embedded);
-    const entries = e.entries.filter(Boolean);
-    state.maxRows = e.head.max_rows || 2000000;
-    state.strict = !!e.head.strict;
-    $("max-rows").value = state.maxRows;
-    $("strict").checked = state.strict;
-    start = entries.filter((x) => x.bytes !== null).map((x) => ({ name: x.record.dialogue, bytes: fromB64(x.bytes) }));
-    const s = e.summary.summary;
-    $("report-note").textContent = "Written by quorvel-compare: " + s.dialogues + " dialogues, told apart " +
-      s.told_apart.length + " of " + (s.told_apart.length + s.not_told_apart.length) +
-      (s.troubles ? ", " + s.troubles + " troubles" : "") + ", exit status " + s.exit_status +
-      (start.length < entries.length ? "; " + (entries.length - start.length) + " dialogues too long to carry here" : "") + ".";
+  let saved = null;
+  try {
+    saved = await store.load();
+  } catch (err) {
+    notice("The browser's storage could not be read (" + (err && err.message || err) + "): the suite will not be kept.");
   }
-  const linked = await suiteFromFragment();
-  if (linked.length) start = linked;
-  if (start.length === 0) start = [{ name: "dialogue 1", bytes: new TextEncoder().encode("10\n12\n0.3\n20\n\n") }];
-  for (const d of start) await addDialogue(d.name, d.bytes, false);
-  await choose(0);
+  const incoming = await openedWith();
+  const savedEntries = await entriesOfSaved(saved);
+  const adopt = (x) => {
+    state.entries = x.entries;
+    state.current = x.entries.length ? 0 : -1;
+  };
+  if (incoming) {
+    for (const d of incoming.entries) if (resultOf(d) === null && d.own.result) d.own.key = settingsKey();
+    adopt(incoming);
+    state.analysis = incoming.recorded;
+    if (savedEntries.length && !sameSuite(savedEntries, incoming.entries)) {
+      state.holding = true;
+      offer("This page opened " + incoming.what + ". Your saved suite of " + plural(savedEntries.length, "dialogue", "dialogues") +
+        " is kept until you choose.", [
+        ["Keep this one in place of the saved suite", () => { state.holding = false; scheduleSave(); }],
+        ["Add these to the saved suite", () => {
+          state.holding = false;
+          state.entries = savedEntries;
+          addEntries(incoming.entries, "adding what the page opened");
+          changed();
+        }],
+        ["Go back to the saved suite", () => {
+          state.holding = false;
+          state.title = "";
+          if (saved.maxRows) setSettings(saved.maxRows, !!saved.strict);
+          adopt({ entries: savedEntries });
+          changed();
+        }],
+      ]);
+    }
+  } else if (savedEntries.length || saved) {
+    if (saved.maxRows) setSettings(saved.maxRows, !!saved.strict);
+    adopt({ entries: savedEntries });
+    state.current = Math.max(-1, Math.min(saved.current | 0, savedEntries.length - 1));
+  } else {
+    adopt({ entries: [makeEntry("dialogue 1", new TextEncoder().encode("10\n12\n0.3\n20\n\n"))] });
+    state.pristine = true;
+  }
+  drawAll();
+  if (!state.holding) scheduleSave();
+  await judgeMissing();
   document.body.dataset.ready = "true";
+  document.body.dataset.readyMs = String(performance.now());
 })().catch((err) => { $("engine-state").textContent = "The engine failed: " + err.message; });

@@ -1,0 +1,246 @@
+#!/usr/bin/python3
+"""The page against hostile input, a table of cases, in headless Chromium:
+names that try to end the page's own elements or to run code, in the page
+that quorvel-compare --format html writes, in a link and in a JSON Lines
+report; links cut short, with lengths that run past their end or are
+negative, inflation bombs, text that is not base64; results written into the
+page that are damaged, with "runs":[] or with bytes that are not base64.
+Each time the page must be ready, run no script (nothing sets
+window.hostile, no element but the page's own is made), keep what it can
+(the rest of a report, the suite it had) and say what it refused.
+
+usage: hostile_page_test.py PAGE BIN_DIR (html | links)
+"""
+import base64
+import json
+import os
+import sys
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "compare"))
+import browser  # noqa: E402
+from tool_run import run  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+SCRIPT = "window.hostile=1"
+NAMES = ["<!--<script>", "</script>", "<img src=x onerror=%s>" % SCRIPT, "<script>%s</script>" % SCRIPT,
+         "'\"\\ ${x}"]
+CONTENT = ("</script><script>%s</script><!--\n10\n12\n0.3\n20\n\n" % SCRIPT).encode()
+
+
+def b64url(data):
+    return base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+def varint(n):
+    out = bytearray()
+    while True:
+        b = n & 0x7F
+        n >>= 7
+        out.append(b | 0x80 if n else b)
+        if not n:
+            return bytes(out)
+
+
+def packed(items):
+    return b"".join(varint(len(n.encode())) + n.encode() + varint(len(b)) + b for n, b in items)
+
+
+def deflated(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
+
+
+def bomb():
+    """64 MiB of zeros behind a length that claims them: some 65 KB deflated."""
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    head = varint(1) + b"a" + varint(64 << 20)
+    out = c.compress(head)
+    zeros = bytes(1 << 20)
+    for _ in range(64):
+        out += c.compress(zeros)
+    return out + c.flush()
+
+
+GOOD = packed([("kept", b"10\n12\n0.3\n20\n\n")])
+# (name, fragment, words the message must hold, the suite's names after it or None for "as it was")
+LINKS = [
+    ("a negative length", "#suite=r-____w8", "needs 4294967291 bytes, 0 are left", None),
+    ("a length past the end", "#suite=r" + b64url(varint(1) + b"a" + varint(1000) + b"xy"), "cut short", None),
+    ("a length of more than five bytes", "#suite=r" + b64url(b"\xff" * 9), "longer than any suite", None),
+    ("cut short in a length", "#suite=r" + b64url(b"\x81"), "cut short", None),
+    ("cut short in the bytes", "#suite=r" + b64url(GOOD[:-3]), "cut short", None),
+    ("not base64", "#suite=r@@!!", "not base64url", None),
+    ("base64 of a wrong length", "#suite=rQUJDR", "not base64url", None),
+    ("damaged compressed data", "#suite=z" + b64url(b"\xff\xff\xff\xff"), "damaged", None),
+    ("an inflation bomb", "#suite=z" + b64url(bomb()), "more than 16 MiB", None),
+    ("a name that is not UTF-8", "#suite=r" + b64url(varint(2) + b"\xc0\xaf" + varint(0)), "not UTF-8", None),
+    ("hostile names and content", "#suite=z" + b64url(deflated(packed([(n, CONTENT) for n in NAMES]))), "", NAMES),
+]
+
+
+def saved(driver):
+    """Waits until the suite shown is kept in the browser's storage."""
+    WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.body.dataset.saved"))
+
+
+def state(driver):
+    return driver.execute_script("""
+        return { ready: document.body.dataset.ready === "true", hostile: window.hostile,
+                 images: document.querySelectorAll("img").length, scripts: document.scripts.length,
+                 notice: document.getElementById("notice").textContent + document.getElementById("offer").textContent,
+                 names: state.entries.map((d) => d.name), title: document.title };""")
+
+
+def check(driver, what, want_words, want_names, before, scripts):
+    """One case's page: ready, no script run, what it said and kept."""
+    s = state(driver)
+    problems = []
+    if not s["ready"]:
+        problems.append("not ready")
+    if s["hostile"] is not None or s["images"] or s["scripts"] != scripts:
+        problems.append("ran hostile markup: window.hostile %r, %d img, %d scripts" % (s["hostile"], s["images"], s["scripts"]))
+    if want_words and want_words not in s["notice"]:
+        problems.append("said %r, not %r" % (s["notice"][:300], want_words))
+    names = want_names if want_names is not None else before
+    if s["names"] != names:
+        problems.append("the suite %r, not %r" % (s["names"][:8], names[:8]))
+    return ["%s: %s" % (what, p) for p in problems]
+
+
+def links(driver, page):
+    problems = []
+    browser.open_page(driver, page, "#suite=r" + b64url(GOOD))
+    saved(driver)
+    scripts = state(driver)["scripts"]
+    before = state(driver)["names"]
+    for what, fragment, words, names in LINKS:
+        driver.get("about:blank")
+        browser.open_page(driver, page, fragment)
+        # A suite that was opened with the page is offered in place of the
+        # saved one; keep the saved one for the next case.
+        problems += check(driver, what, words, names, before, scripts)
+        for button in driver.find_elements(By.CSS_SELECTOR, "#offer button")[2:3]:
+            button.click()
+    return problems
+
+
+def tool_page(tool, page, folder, args):
+    out = os.path.join(folder, "report.html")
+    status, data, err = run([tool, "-f", "html"] + args, cwd=folder, env=dict(os.environ, QUORVEL_PAGE=page))
+    if status not in (0, 1) or err:
+        raise RuntimeError("quorvel-compare: status %d, %r" % (status, err))
+    with open(out, "wb") as f:
+        f.write(data)
+    return out
+
+
+def rewrite(path, change, suffix):
+    """The page with its results (the JSON in its script) changed."""
+    text = open(path, encoding="utf-8").read()
+    start = text.index('<script type="application/json" id="embedded">') + len('<script type="application/json" id="embedded">')
+    end = text.index("</script>", start)
+    out = path.replace(".html", "-%s.html" % suffix)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text[:start] + change(text[start:end]) + text[end:])
+    return out
+
+
+def html(driver, page, tool):
+    problems = []
+    with tempfile.TemporaryDirectory() as folder:
+        os.mkdir(os.path.join(folder, "<"))
+        args = []
+        for name in NAMES:
+            path = os.path.join(folder, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(CONTENT)
+            args.append(name)
+        report = tool_page(tool, page, folder, ["--title", "<b>" + NAMES[0] + "</title><script>" + SCRIPT + "</script>"] + args)
+
+        def runs_empty(embedded):
+            e = json.loads(embedded)
+            e["entries"][2]["record"]["runs"] = []
+            return json.dumps(e).replace("<", "\\u003c")
+
+        def bad_bytes(embedded):
+            e = json.loads(embedded)
+            e["entries"][3]["bytes"] = "@@@@"
+            return json.dumps(e).replace("<", "\\u003c")
+
+        # The tool shows a backslash in a name as two.
+        shown = [n.replace("\\", "\\\\") for n in NAMES]
+        def no_classes(embedded):
+            # As an older tool wrote it: no classes, no analysis recorded.
+            e = json.loads(embedded)
+            for x in e["entries"][1:]:
+                del x["groups"], x["table"]
+            del e["summary"]["summary"]["analysis"]
+            return json.dumps(e).replace("<", "\\u003c")
+
+        cases = [
+            ("hostile names, content and title", report, "", shown),
+            ("a record with \"runs\":[]", rewrite(report, runs_empty, "runs"), "its runs are not the 16 programs' (0 runs)",
+             shown[:1] + shown[2:]),
+            ("bytes that are not base64", rewrite(report, bad_bytes, "bytes"), "its bytes are not base64", shown[:2] + shown[3:]),
+            ("damaged results", rewrite(report, lambda e: e[: len(e) // 2], "cut"), "damaged", None),
+            ("results without classes", rewrite(report, no_classes, "old"), "", shown),
+        ]
+        browser.open_page(driver, page, "#suite=r" + b64url(GOOD))
+        saved(driver)
+        scripts = state(driver)["scripts"]
+        before = state(driver)["names"]
+        for what, path, words, names in cases:
+            driver.get("about:blank")
+            browser.open_page(driver, path)
+            problems += check(driver, what, words, names, before, scripts)
+            if what.startswith("hostile") and not state(driver)["title"].startswith("<b><!--<script></title>"):
+                problems.append("%s: the title %r" % (what, state(driver)["title"]))
+            # Judged again for the analysis: every dialogue fails alike, so
+            # each is redundant.
+            if what.endswith("classes") and driver.execute_script(
+                    "return document.body.dataset.analysed === 'true' && state.analysis.redundant.length") != len(NAMES):
+                problems.append("%s: no analysis" % what)
+            for button in driver.find_elements(By.CSS_SELECTOR, "#offer button")[2:3]:
+                button.click()
+        # A JSON Lines report with a record of no runs, opened in the page.
+        out = run([tool, "-f", "json"] + args, cwd=folder)[1].decode().splitlines()
+        record = json.loads(out[2])
+        record["runs"] = []
+        out[2] = json.dumps(record)
+        jsonl = os.path.join(folder, "report.jsonl")
+        with open(jsonl, "w") as f:
+            f.write("\n".join(out) + "\n")
+        driver.find_element(By.ID, "open-report").send_keys(jsonl)
+        WebDriverWait(driver, 20).until(lambda d: "report.jsonl" in state(d)["notice"])
+        problems += check(driver, "a JSON Lines report with \"runs\":[]", "its runs are not the 16 programs' (0 runs)",
+                          shown[:1] + shown[2:], None, scripts)
+    return problems
+
+
+def main():
+    page, bin_dir, which = [os.path.abspath(a) for a in sys.argv[1:3]] + sys.argv[3:4]
+    if not os.path.exists(page):
+        print("not built: %s (make web)" % page)
+        sys.exit(77)
+    tool = os.path.join(bin_dir, "quorvel-compare")
+    driver = browser.start()
+    try:
+        problems = links(driver, page) if which == "links" else html(driver, page, tool)
+        errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        problems += ["browser errors: %r" % errors[:3]] if errors else []
+    finally:
+        browser.stop(driver)
+    for p in problems:
+        print("FAILED " + p)
+    print("hostile %s: %d failed" % (which, len(problems)))
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
