@@ -43,13 +43,18 @@ std::string Own_Folder(std::string_view program) {
   return slash == std::string::npos ? std::string() : self.substr(0, slash);
 }
 
-// JSON that can stand inside a <script> element: "</" written "<\/".
+// JSON that can stand inside a <script> element: every "<" (which JSON
+// holds only inside strings) written "\u003c", so that no "</script" ends
+// the element early and no "<!--" hides its end.
 std::string Script_Safe(std::string_view json) {
   std::string out;
   out.reserve(json.size());
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    out += json[i];
-    if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') out += '\\';
+  for (char c : json) {
+    if (c == '<') {
+      out += "\\u003c";
+    } else {
+      out += c;
+    }
   }
   return out;
 }

@@ -1,12 +1,13 @@
 // The parts of quorvel-compare that see bytes in pieces or by hand: the row
-// limit over any split of an output, the inline escapes, the shown form of
-// names and lines.
+// limit over any split of an output, the text around a first difference,
+// the inline escapes, the shown form of names and lines.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "compare/dialogue_list.hpp"
 #include "compare/output_record.hpp"
+#include "engine/judge/judgement.hpp"
 #include "engine/judge/run_in_memory.hpp"
 #include "engine/report/report.hpp"
 #include "engine/report/shown_text.hpp"
@@ -66,6 +67,33 @@ TEST(Row_Limit, NoneWhenZero) {
   engine::Row_Limit limit(0);
   const std::string text = Top + Rows(1000);
   EXPECT_EQ(Feed(limit, text, 7), std::make_pair(text.size(), false));
+}
+
+// The text of a difference keeps at most Shown_Before bytes of the line
+// before the place where the outputs part, and says it cut them only when
+// there were more.
+TEST(First_Difference, MarksTheTextCutBeforeOnlyPastSixtyBytesOfTheLine) {
+  struct Case {
+    std::string Before;  // whole lines before the one that differs
+    std::size_t Common;  // bytes of that line alike in both
+    bool Cut_Before;
+  };
+  const Case cases[] = {
+      {"", 59, false}, {"", 60, false}, {"", 61, true}, {"head\n", 60, false}, {"head\n", 61, true},
+  };
+  for (const Case& c : cases) {
+    const std::string line(c.Common, 'x');
+    const std::string a = c.Before + line + "a\n";
+    const std::string b = c.Before + line + "b\n";
+    const engine::Difference d = engine::First_Difference(a, a.size(), b, b.size());
+    const std::string what = std::to_string(c.Common) + " bytes alike after " + std::to_string(c.Before.size());
+    const std::string kept = line.substr(c.Cut_Before ? c.Common - engine::Shown_Before : 0);
+    EXPECT_EQ(d.What, engine::Difference::Kind::Line) << what;
+    EXPECT_EQ(d.Line, c.Before.empty() ? 1U : 2U) << what;
+    EXPECT_EQ(d.Cut_Before, c.Cut_Before) << what;
+    EXPECT_EQ(d.Reference_Text, kept + "a") << what;
+    EXPECT_EQ(d.Program_Text, kept + "b") << what;
+  }
 }
 
 TEST(Unescape, TheEscapesOfAnInlineDialogue) {
