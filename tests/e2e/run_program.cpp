@@ -83,8 +83,14 @@ std::string Read_File(int fd) {
 // The programs are started with posix_spawn, not fork: a copy of this
 // process's memory, large under the sanitizers, would cost more than the
 // program's whole run.
-Live_Program::Live_Program(const std::string& name, const Run_Setup& setup)
-    : Name_(name), Setup_(setup), Deadline_(std::chrono::steady_clock::now() + setup.Time_Limit) {
+Live_Program::Live_Program(const std::string& name, const Run_Setup& setup) : Name_(name), Setup_(setup) {
+  // No test waits longer than this for a program that loops.
+  if (Setup_.Time_Limit > Longest_Time_Limit) {
+    ADD_FAILURE() << name << ": a time limit of " << Setup_.Time_Limit.count() << " ms; at most "
+                  << Longest_Time_Limit.count() << " s";
+    Setup_.Time_Limit = Longest_Time_Limit;
+  }
+  Deadline_ = std::chrono::steady_clock::now() + Setup_.Time_Limit;
   if (Overrun) {
     ADD_FAILURE() << name << ": not started, as an earlier run of this test ran past its time limit";
     Over_ = Finished_ = true;

@@ -30,6 +30,9 @@ struct Program_Result {
 inline constexpr int Piped = -2;
 inline constexpr int Closed = -1;
 
+// The longest time limit a run may have.
+inline constexpr std::chrono::seconds Longest_Time_Limit{50};
+
 struct Run_Setup {
   std::vector<std::string> Args;
   bool Empty_Environment = false;
