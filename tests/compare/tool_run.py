@@ -13,6 +13,7 @@ their own, input fed in steps or output read a little at a time.
 Once a run of a test has gone past its time limit, the test has failed and
 every later run of it is refused at once: a fault that makes a program loop
 costs one time limit per test, not one per run."""
+import fcntl
 import os
 import resource
 import selectors
@@ -57,7 +58,6 @@ def _regular(target):
 
 
 def _non_blocking(fd):
-    import fcntl
     fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
 
 
@@ -118,6 +118,8 @@ class Process:
 
     def _time_up(self):
         self.timed_out = True
+        if not _overrun:
+            _overrun.append("%r" % self.argv[:6])
         self._kill_group()
 
     def _kill_group(self):
@@ -128,8 +130,6 @@ class Process:
 
     def _check(self):
         if self.timed_out:
-            if not _overrun:
-                _overrun.append("%r" % self.argv[:6])
             raise RanTooLong("ran past %s s: %r" % (self.timeout, self.argv[:6]))
 
     def _take(self, chunk):
