@@ -10,64 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <queue>
+
+#include "compare/sorted_names.hpp"
 
 namespace compare {
 
 namespace {
-
-// Names of a folder taken into memory at a time.
-constexpr std::size_t Batch_Size = 4096;
-
-// The names of a folder in byte order, Batch_Size at a time: each batch is
-// the smallest names after the last one taken. "." and ".." are none.
-class Sorted_Names {
- public:
-  explicit Sorted_Names(DIR* dir) : Dir_(dir) {}
-
-  bool Next(std::string& name) {
-    if (At_ == Batch_.size()) {
-      if (Done_) return false;
-      Fill();
-      if (Batch_.empty()) return false;
-    }
-    name = Batch_[At_++];
-    return true;
-  }
-
- private:
-  void Fill() {
-    ::rewinddir(Dir_);
-    std::priority_queue<std::string> smallest;  // the largest on top
-    while (const dirent* e = ::readdir(Dir_)) {
-      std::string_view name = e->d_name;
-      if (name == "." || name == "..") continue;
-      if (!First_ && name <= After_) continue;
-      if (smallest.size() == Batch_Size) {
-        if (name >= smallest.top()) continue;
-        smallest.pop();
-      }
-      smallest.emplace(name);
-    }
-    Batch_.clear();
-    At_ = 0;
-    Done_ = smallest.size() < Batch_Size;
-    while (!smallest.empty()) {
-      Batch_.push_back(smallest.top());
-      smallest.pop();
-    }
-    std::reverse(Batch_.begin(), Batch_.end());
-    if (!Batch_.empty()) After_ = Batch_.back();
-    First_ = false;
-  }
-
-  DIR* Dir_;
-  std::vector<std::string> Batch_;
-  std::size_t At_ = 0;
-  std::string After_;
-  bool First_ = true;
-  bool Done_ = false;
-};
 
 // An open folder, closed when it goes.
 class Open_Folder {

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <queue>
 
 #include "compare/file_set.hpp"
+#include "compare/sorted_names.hpp"
 #include "compare/wait_ready.hpp"
 #include "compare/write_all.hpp"
 
@@ -18,8 +18,6 @@ namespace compare {
 
 namespace {
 
-// Names of a folder taken into memory at a time.
-constexpr std::size_t Batch_Size = 4096;
 // A stream up to this size stays in memory; a longer one is spooled.
 constexpr std::size_t Small_Stream = 1 << 16;
 
@@ -159,8 +157,7 @@ void Dialogue_List::Read_Streams() {
   }
 }
 
-// Lists the regular files of a folder in name order, Batch_Size names at a
-// time: each batch is the smallest names after the last one taken. A file is
+// Lists the regular files of a folder in name order (Sorted_Names). A file is
 // taken once, by its device and inode: one renamed while the folder is
 // walked comes again in a later batch under its new name, and a link to one
 // taken already names the same dialogue.
@@ -178,52 +175,24 @@ void Dialogue_List::Walk_Folder(Operand& o, int operand, const std::function<boo
   File_Set taken(o.Folder.Device);
   std::string prefix = folder;
   if (prefix.back() != '/') prefix += '/';
-  std::string after;
-  bool first = true;
-  for (bool going = true; going;) {
-    ::rewinddir(dir);
-    std::priority_queue<std::string> smallest;  // the largest on top
-    while (const dirent* e = ::readdir(dir)) {
-      std::string_view name = e->d_name;
-      if (name == "." || name == "..") continue;
-      if (!first && name <= after) continue;
-      if (smallest.size() == Batch_Size) {
-        if (name >= smallest.top()) continue;
-        smallest.pop();
-      }
-      smallest.emplace(name);
+  Sorted_Names names(dir);
+  for (std::string name; names.Next(name);) {
+    Dialogue_Item item;
+    item.Path = prefix + name;
+    item.Name = item.Path;
+    item.Operand = operand;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) != 0) {
+      item = Trouble_Item(Trouble_Text(item.Path, errno));
+    } else if (!S_ISREG(st.st_mode) || !taken.Add(st.st_dev, st.st_ino)) {
+      // Subfolders, devices and pipes are not dialogues of a folder, and
+      // a file taken already under another name is not taken again.
+      continue;
+    } else {
+      item.Device = st.st_dev;
+      item.Inode = st.st_ino;
     }
-    if (smallest.empty()) break;
-    std::vector<std::string> batch;
-    batch.reserve(smallest.size());
-    while (!smallest.empty()) {
-      batch.push_back(smallest.top());
-      smallest.pop();
-    }
-    std::reverse(batch.begin(), batch.end());
-    for (const std::string& name : batch) {
-      Dialogue_Item item;
-      item.Path = prefix + name;
-      item.Name = item.Path;
-      item.Operand = operand;
-      struct stat st {};
-      if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) != 0) {
-        item = Trouble_Item(Trouble_Text(item.Path, errno));
-      } else if (!S_ISREG(st.st_mode) || !taken.Add(st.st_dev, st.st_ino)) {
-        // Subfolders, devices and pipes are not dialogues of a folder, and
-        // a file taken already under another name is not taken again.
-        continue;
-      } else {
-        item.Device = st.st_dev;
-        item.Inode = st.st_ino;
-      }
-      if (!visit(item)) {
-        going = false;
-        break;
-      }
-    }
-    after = batch.back();
-    first = false;
+    if (!visit(item)) break;
   }
   ::closedir(dir);
 }

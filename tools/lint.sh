@@ -28,7 +28,9 @@ clang-format --dry-run --Werror "${files[@]}" || status=1
 # One compilation database from those of the build directories; a source in
 # several keeps its first entry. A precompiled header that a build forces in
 # is left out (clang-tidy cannot read g++'s, nor a clang++ one made with other
-# options): each source includes the header itself.
+# options): each source includes the header itself. A unity build's entry
+# (a generated file that includes several sources) becomes one entry for
+# each source it includes, with the same flags: each is checked alone.
 db=$(mktemp -d)
 trap 'rm -rf "$db"' EXIT
 python3 - "$db/compile_commands.json" "$@" <<'PY'
@@ -40,11 +42,16 @@ for build in sys.argv[2:]:
         sys.exit(f"{path} is missing: configure first (cmake --preset default)")
     for e in json.load(open(path)):
         f = os.path.normpath(os.path.join(e["directory"], e["file"]))
-        if f not in seen:
-            seen.add(f)
-            e["command"] = re.sub(r" -Winvalid-pch| (-Xclang )?-include(-pch)? (-Xclang )?\S*cmake_pch\.hxx\S*", "",
-                                  e["command"])
-            entries.append(e)
+        sources = [f]
+        if re.search(r"/Unity/unity_\d+_cxx\.cxx$", f):
+            sources = re.findall(r'^#include "([^"]+)"$', open(f).read(), re.M)
+        for source in sources:
+            if source in seen:
+                continue
+            seen.add(source)
+            command = re.sub(r" -Winvalid-pch| (-Xclang )?-include(-pch)? (-Xclang )?\S*cmake_pch\.hxx\S*", "",
+                             e["command"])
+            entries.append(dict(e, file=source, command=command.replace(f, source)))
 json.dump(entries, open(sys.argv[1], "w"))
 PY
 # Sources missing from the compilation database (for instance those of an

@@ -6,10 +6,10 @@ repository sits.
 
 usage: cli_test.py BIN_DIR REPO_DIR
 """
+import itertools
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
@@ -191,6 +191,22 @@ CASES = [
       r"\n    0000 ends: 0100 End_Error, exit status 1; 0000 complete, exit status 0\n",
       r"\nwarning: the reference stopped before its table in 1 dialogue; only its dialogue\n    is compared there\n"],
      []),
+    # 0110 and 1100 stop inside line 4, after its second prompt: the line
+    # differs there, it does not end after line 3.
+    ("explain: a line two variants stop inside", ["-x", "-e", r"21474834,5\n21474839\n450\n1729\n1\n100.000001\n100"],
+     b"", 1,
+     [r"\n    0110 line 4\n"
+      r"      0100 \|Enter first price: Enter last price: Enter stride: Enter tax percent: "
+      r"ERROR: Tax percentage must be in interval \[0, 100\]\n"
+      r"      0110 \|Enter first price: Enter last price: \n"
+      r"    0110 ends: 0100 complete, exit status 0; 0110 Check_Error at line 39, exit status 1\n"
+      r"    0111 line 4\n",
+      r"\n    1100 line 4\n"
+      r"      0100 \|Enter first price: Enter last price: Enter stride: Enter tax percent: "
+      r"ERROR: Tax percentage must be in interval \[0, 100\]\n"
+      r"      1100 \|Enter first price: Enter last price: \n"
+      r"    1100 ends: 0100 complete, exit status 0; 1100 Check_Error at line 38, exit status 1\n"
+      r"    1110 line 4\n"], []),
     ("explain: a line one output stops inside", ["--explain", "-e", r"-1\n5\n1\n10\n\n"], b"", 1,
      [r"\n    0000 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"
       r"      0000 \|Enter first price: Enter last price: Enter stride: Enter tax percent: \n"], []),
@@ -343,6 +359,50 @@ def check_json_analysis(tool, repo):
     pairs = {(a, b): n for a, b, n in analysis["separated_by"]}
     if len(pairs) != 120 or pairs.get(("0111", "1110")) != 0 or pairs.get(("0011", "0100")) != 5:
         problems.append("json analysis pairs: %r" % analysis["separated_by"][:5])
+    return problems
+
+
+def check_csv_pairs(tool, repo):
+    """The analysis in CSV: a separated_by row for each of the 120 pairs of
+    two different programs, once, and none of a program with itself."""
+    _, out, _ = run([tool, "-f", "csv", "--analyse", EXAMPLES], cwd=repo)
+    rows = [line.split(",") for line in out.decode().splitlines() if line.startswith("separated_by,")]
+    pairs = [(row[1], row[2]) for row in rows]
+    codes = ["%04d" % int(bin(k)[2:]) for k in range(16)]
+    problems = []
+    if len(rows) != 120:
+        problems.append("csv analysis: %d separated_by rows, expected 120" % len(rows))
+    if [p for p in pairs if p[0] == p[1]]:
+        problems.append("csv analysis: a program separated from itself: %r" % [p for p in pairs if p[0] == p[1]][:3])
+    if sorted(pairs) != list(itertools.combinations(codes, 2)):
+        problems.append("csv analysis: pairs %r" % pairs[:5])
+    return problems
+
+
+def check_control_bytes(tool):
+    """A dialogue whose name and bytes hold a tab and other control bytes:
+    every JSON report parses as strict JSON, and gives back the name as
+    shown (escaped) and, in the mutation report, the dialogue's text with
+    its tabs and line ends as they are."""
+    name = b"tab\there\x01\x1b"
+    data = b"10\n12\t\n0.3\x01\n20\x1b\n\n"
+    shown_name = r"tab\x09here\x01\x1b"
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp.encode(), name), "wb") as f:
+            f.write(data)
+        for form in ("json", "mutation-testing"):
+            _, out, _ = run([tool, "-f", form, name], cwd=tmp)
+            try:
+                records = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+            except ValueError as e:
+                problems.append("%s with a tab: %s: %r" % (form, e, out[:300]))
+                continue
+            if form == "json" and records[1].get("dialogue") != shown_name:
+                problems.append("json name with a tab: %r" % records[1].get("dialogue"))
+            if form == "mutation-testing" and records[0]["testFiles"].get(shown_name, {}).get("source") != \
+                    "10\n12\t\n0.3\\x01\n20\\x1b\n\n":
+                problems.append("mutation report with a tab: %r" % records[0]["testFiles"])
     return problems
 
 
@@ -522,6 +582,42 @@ def check_find_folders(tool):
         if os.listdir(os.path.join(tmp, "limited")):
             problems.append("find, a file-size limit: %r left" % os.listdir(os.path.join(tmp, "limited")))
     return problems
+def script_elements(page):
+    """(before, text, after) of each script element of an HTML page, its
+    text ending where an HTML parser ends it: at the first "</script" that
+    is followed by a space, "/" or ">" and does not stand in a "<script"
+    within a "<!--" escape (the tokenizer's script data, escaped and
+    double-escaped states)."""
+    low = page.lower()
+    found, at = [], 0
+    end_of_name = "\t\n\f\r />"
+    while True:
+        start = low.find("<script", at)
+        if start < 0:
+            return found
+        text_at = low.index(">", start) + 1
+        i, state = text_at, "data"
+        while i < len(low):
+            if state in ("data", "escaped") and low.startswith("</script", i) and low[i + 8:i + 9] in end_of_name:
+                break
+            if state == "data" and low.startswith("<!--", i):
+                state, i = "escaped", i + 4
+                if low.startswith(">", i):
+                    state = "data"
+                continue
+            if state != "data" and low.startswith("-->", i):
+                state, i = "data", i + 3
+                continue
+            if state == "escaped" and low.startswith("<script", i) and low[i + 7:i + 8] in end_of_name:
+                state, i = "double", i + 7
+                continue
+            if state == "double" and low.startswith("</script", i) and low[i + 8:i + 9] in end_of_name:
+                state, i = "escaped", i + 8
+                continue
+            i += 1
+        close = low.find(">", i) + 1 if i < len(low) else len(low)
+        found.append((page[:start], page[text_at:i], page[close:]))
+        at = close
 
 
 def check_html(tool, repo):
@@ -561,6 +657,23 @@ def check_html(tool, repo):
             data = out.partition('<script type="application/json">')[2].partition("</script>")[0]
             if "<" in data or json.loads(data)["title"] != title:
                 problems.append("html title of %r: %r" % (args, data[:200]))
+        # Names that would end the script element, or hide its end.
+        os.mkdir(os.path.join(tmp, "x<"))
+        for name in ("x</script>", "<!--<script>"):
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(b"10\n12\n0.3\n20\n\n")
+        status, out, err = run([tool, "-f", "html", "x</script>", "<!--<script>"], cwd=tmp, env=env)
+        scripts = script_elements(out.decode())
+        if status != 1 or err or len(scripts) != 1 or scripts[0][0] != "<html>" or scripts[0][2] != "</html>\n":
+            problems.append("html with names of tags: status %d, stderr %r, %d script elements, the first ending %r"
+                            % (status, err, len(scripts), scripts[0][1][-40:] if scripts else None))
+        else:
+            try:
+                names = [x["record"]["dialogue"] for x in json.loads(scripts[0][1])["entries"] if x]
+            except ValueError as e:
+                names = ["not JSON: %s" % e]
+            if names != ["x</script>", "<!--<script>"]:
+                problems.append("html with names of tags: %r" % names)
         status, out, err = run([tool, "-f", "html", "-e", "1"], cwd=repo,
                                env=dict(os.environ, QUORVEL_PAGE=os.path.join(tmp, "none")))
         if status != 2 or out or not err.startswith(b"quorvel-compare: --format html: no page quorvel-bench.html found"):
@@ -577,9 +690,9 @@ def check_full_output(tool, repo):
         found = os.path.join(tmp, "found")
         for args in (["-e", BASIC], ["-f", "json", EXAMPLES], ["--find", found, EXAMPLES, EXAMPLES]):
             with open("/dev/full", "wb") as full:
-                done = subprocess.run([tool] + args, stdout=full, stderr=subprocess.PIPE, cwd=repo, timeout=60)
-            if done.returncode != 2 or done.stderr != want:
-                failures.append("a full disk (%s): status %d, stderr %r" % (args[0], done.returncode, done.stderr))
+                status, _, err = run([tool] + args, stdin=None, stdout=full, cwd=repo)
+            if status != 2 or err != want:
+                failures.append("a full disk (%s): status %d, stderr %r" % (args[0], status, err))
     return failures
 
 
@@ -614,12 +727,14 @@ def main():
     failures += check_lines_fit(tool, repo)
     failures += check_html(tool, repo)
     failures += check_json_analysis(tool, repo)
+    failures += check_csv_pairs(tool, repo)
+    failures += check_control_bytes(tool)
     failures += check_full_output(tool, repo)
     if os.path.exists(os.path.join(repo, "unused")):
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 10, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 12, len(failures)))
     sys.exit(1 if failures else 0)
 
 

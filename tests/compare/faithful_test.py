@@ -13,7 +13,10 @@ processes on every count:
   real standard outputs, exit statuses and failure kinds. A run the tool cut
   is compared on the bytes written until the cut, as the tool says it does.
 
-usage: faithful_test.py BIN_DIR REPO_DIR [--generated N] [--seed S]
+The corpus can be judged in parts (--part K/N: every N-th dialogue from the
+K-th), each a test of its own.
+
+usage: faithful_test.py BIN_DIR REPO_DIR [--generated N] [--seed S] [--part K/N]
 """
 import argparse
 import concurrent.futures
@@ -21,13 +24,14 @@ import json
 import os
 import random
 import re
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "differential"))
 import compare_with_model  # noqa: E402  (its dialogue generator)
+from tool_run import run, start  # noqa: E402
 
 REPORT = re.compile(rb"^(quorvel_\d{4}): (\w+)(?: at (quorvel_\d{4}):(\d+))?\n$")
 
@@ -69,22 +73,21 @@ def corpus(repo, generated, seed):
 
 
 def run_real(path, dialogue_file, cut_at):
-    """stdout (at most cut_at bytes when cut_at is not None), stderr, status."""
-    with open(dialogue_file, "rb") as stdin, tempfile.TemporaryFile() as err:
-        proc = subprocess.Popen([path], stdin=stdin, stdout=subprocess.PIPE, stderr=err)
-        out = bytearray()
-        limit = cut_at if cut_at is not None else 1 << 26
-        while len(out) < limit:
-            chunk = proc.stdout.read(min(65536, limit - len(out)))
-            if not chunk:
-                break
-            out += chunk
-        if cut_at is not None or len(out) >= limit:
-            proc.kill()
-        proc.stdout.close()
-        status = proc.wait()
-        err.seek(0)
-        return bytes(out), err.read(), status
+    """stdout, stderr, status; when cut_at is not None, the first cut_at
+    bytes of stdout, and the run is then stopped (its stderr and status
+    are not kept)."""
+    with open(dialogue_file, "rb") as stdin:
+        if cut_at is None:
+            status, out, err = run([path], stdin=stdin)
+            return out, err, status
+        with start([path], stdin=stdin) as proc:
+            out = bytearray()
+            while len(out) < cut_at:
+                chunk = proc.read(cut_at - len(out))
+                if not chunk:
+                    break
+                out += chunk
+        return bytes(out), b"", proc.returncode
 
 
 def ending_of(stderr, status, program):
@@ -104,8 +107,10 @@ def main():
     ap.add_argument("repo_dir")
     ap.add_argument("--generated", type=int, default=300)
     ap.add_argument("--seed", type=int, default=10)
+    ap.add_argument("--part", default="0/1", help="K/N: only every N-th dialogue, from the K-th")
     args = ap.parse_args()
-    dialogues = corpus(args.repo_dir, args.generated, args.seed)
+    k, n = map(int, args.part.split("/"))
+    dialogues = corpus(args.repo_dir, args.generated, args.seed)[k::n]
     tool = os.path.join(args.bin_dir, "quorvel-compare")
     problems = []
     with tempfile.TemporaryDirectory() as folder:
@@ -113,11 +118,10 @@ def main():
             with open(os.path.join(folder, "d%05d" % i), "wb") as f:
                 f.write(data)
         # A low row limit, so that cut runs are part of the test too.
-        done = subprocess.run([tool, "--format", "json", "--max-rows", "3000", folder],
-                              capture_output=True, check=False)
-        if done.returncode not in (0, 1) or done.stderr:
-            sys.exit("quorvel-compare failed (%d): %r" % (done.returncode, done.stderr))
-        records = [json.loads(line) for line in done.stdout.splitlines()]
+        status, out, err = run([tool, "--format", "json", "--max-rows", "3000", folder], stdin=None)
+        if status not in (0, 1) or err:
+            sys.exit("quorvel-compare failed (%d): %r" % (status, err))
+        records = [json.loads(line) for line in out.splitlines()]
         judged = [r for r in records if "dialogue" in r]
         if len(judged) != len(dialogues):
             sys.exit("%d dialogues judged of %d" % (len(judged), len(dialogues)))

@@ -50,7 +50,7 @@ def real_told_apart(bin_dir, path):
 
 def find(tool, folder, seed, budget, given):
     status, out, err = run([tool, "--find", folder, "--seed", str(seed), "--budget", str(budget), "-f", "json"] + given,
-                           timeout=budget * 4 + 120)
+                           timeout=budget + 40)
     records = [json.loads(line) for line in out.decode().splitlines()]
     return status, err, records
 

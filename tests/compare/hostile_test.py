@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """quorvel-compare tried as a hostile user would, each case as a user's
 script meets it, with real processes, descriptors and signals: binary,
-empty and 1 GiB files, a folder of 100,000 dialogues, names with spaces and
+empty and 1 GiB files, a folder of 10,000 dialogues, names with spaces and
 bytes that are not UTF-8, a symbolic link loop, devices, a consumer that
 closes its pipe or stalls; a folder or file that changes while it is
 judged; closed and non-blocking standard streams; signals, file-size,
@@ -10,23 +10,25 @@ message and exit status 2: never a crash, a hang, a verdict judged twice or
 on changing bytes, a half record, a process left behind, or memory that
 grows with the input.
 
-usage: hostile_test.py BIN_DIR [--folder-size N] [--memory-limit KIB] [--sanitized] [CASE...]
+Every process starts through the runner (tool_run), which bounds its time
+and output and kills its whole process group at the end. The cases fall
+into groups, each run as a test of its own (--group).
+
+usage: hostile_test.py BIN_DIR [--folder-size N] [--memory-limit KIB] [--sanitized] [--group G] [CASE...]
 """
 import argparse
-import fcntl
 import json
 import os
 import random
 import re
 import resource
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tool_run import run  # noqa: E402
+from tool_run import run, start, DEVNULL  # noqa: E402
 
 BASIC = b"10\n12\n0.3\n20\n\n"
 # A text record of one dialogue: its name and fifteen marks.
@@ -51,13 +53,12 @@ class Context:
         return folder
 
 
-def measured(tool, args, stdin=None, timeout=120):
+def measured(tool, args, stdin=None, **more):
     """(exit status, stdout, stderr, peak memory in KiB). GNU time measures
     the tool and its workers: a child of this script would count the
     script's own memory from before its exec."""
     with tempfile.NamedTemporaryFile() as peak:
-        code, out, err = run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name, tool] + args,
-                             stdin=stdin, timeout=timeout)
+        code, out, err = run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name, tool] + args, stdin=stdin, **more)
         return code, out, err, int(open(peak.name).read().split()[-1])
 
 
@@ -121,12 +122,22 @@ def every_line(out, dialogues):
 CASES = []
 
 
-def case(function):
-    CASES.append(function)
-    return function
+def case(group):
+    """Puts a case in a group of cases that run as one test (a case
+    decorated without a group goes to "other")."""
+    if callable(group):
+        group.group = "other"
+        CASES.append(group)
+        return group
+
+    def add(function):
+        function.group = group
+        CASES.append(function)
+        return function
+    return add
 
 
-@case
+@case("files")
 def files_of_every_kind(c):
     """Binary, empty, 1 GiB, a 64 MiB number, a name with spaces and bytes
     that are not UTF-8, a symbolic link loop, devices."""
@@ -161,17 +172,14 @@ def files_of_every_kind(c):
     return problems
 
 
-@case
+@case("files")
 def a_long_pipe_and_a_regular_file_on_standard_input(c):
     """300 MiB through a pipe is spooled; a large regular file on standard
     input is read in place (no spool: a missing TMPDIR does not matter),
     from where standard input stands."""
     problems = []
-    feeder = subprocess.Popen(["head", "-c", str(300 << 20), "/dev/zero"], stdout=subprocess.PIPE)
-    problems += expect(measured(c.tool, ["-"], stdin=feeder.stdout), 1, b"\n-    ",
-                       memory_limit=c.args.memory_limit)
-    feeder.stdout.close()
-    feeder.wait()
+    zeros = (bytes(1 << 20) for _ in range(300))
+    problems += expect(measured(c.tool, ["-"], stdin=zeros), 1, b"\n-    ", memory_limit=c.args.memory_limit)
     with open(c.path("in place"), "wb") as f:
         f.write(b"skipped\n" + BASIC + b" " * (200 << 10))
     with open(c.path("in place"), "rb") as f:
@@ -182,12 +190,9 @@ def a_long_pipe_and_a_regular_file_on_standard_input(c):
     return problems
 
 
-@case
-def a_folder_of_many_dialogues(c):
-    """Every dialogue once, in name order, in bounded memory; a broken link
-    is trouble; a reader that closes the pipe holds only whole records."""
-    n = c.args.folder_size
-    folder = c.path("many")
+def many_dialogues(folder, n):
+    """A folder of n dialogues named in the reverse of the order they are
+    made, four kinds in turn."""
     os.mkdir(folder)
     texts = [BASIC, b"1\n5\n0\n10\n\n", b"x", b""]
     where = os.open(folder, os.O_RDONLY)
@@ -196,23 +201,38 @@ def a_folder_of_many_dialogues(c):
         os.write(fd, texts[i % len(texts)])
         os.close(fd)
     os.close(where)
+
+
+@case("folders")
+def a_folder_of_many_dialogues(c):
+    """Every dialogue once, in name order, in bounded memory: a folder twice
+    as large takes at most 64 bytes a dialogue more (the little the tool
+    keeps of each, not its name nor its outputs); a broken link is trouble;
+    a reader that closes the pipe holds only whole records."""
+    n = c.args.folder_size
+    folder = c.path("many")
+    many_dialogues(folder, n)
     os.mkdir(os.path.join(folder, "sub"))
     os.symlink("nowhere", os.path.join(folder, "zz broken"))
-    result = measured(c.tool, [folder], timeout=600)
+    result = measured(c.tool, [folder])
     problems = expect(result, 2, None, ("quorvel-compare: %s/zz broken: No such file or directory\n" % folder).encode(),
                       memory_limit=c.args.memory_limit)
+    if c.args.memory_limit:
+        # In one process, its output dropped: the peak is then the same from
+        # one run to the next within a few pages.
+        many_dialogues(c.path("twice as many"), 2 * n)
+        peaks = [measured(c.tool, ["-j", "1", f], stdout=DEVNULL)[3] for f in (folder, c.path("twice as many"))]
+        if peaks[1] - peaks[0] > n * 64 >> 10:
+            problems.append("folder: peak memory %d KiB for %d dialogues, %d KiB for %d" % (peaks[1], 2 * n, peaks[0], n))
     lines = result[1].splitlines()
     records = [l for l in lines if RECORD.match(l)]
     if len(records) != n or not records[0].startswith(os.path.join(folder, "000000").encode()):
         problems.append("folder: %d records, the first %r" % (len(records), records[:1]))
-    proc = subprocess.Popen([c.tool, "--format", "json", folder], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    got = [proc.stdout.readline() for _ in range(3)]
-    proc.stdout.close()
-    try:
-        proc.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        problems.append("closed pipe: the tool went on")
+    with start([c.tool, "--format", "json", folder], stderr=DEVNULL) as proc:
+        got = [proc.readline() for _ in range(3)]
+        proc.close_stdout()
+        if proc.wait(30) is None:
+            problems.append("closed pipe: the tool went on")
     for line in got:
         try:
             json.loads(line)
@@ -221,18 +241,23 @@ def a_folder_of_many_dialogues(c):
     return problems
 
 
-@case
+@case("folders")
 def a_folder_that_changes_with_two_workers(c):
     """A file added while two workers judge a folder: every file that was
     there all along judged once, in order; the new one at most once; the
     change is trouble."""
     folder = c.folder("changing", 9000)
-    proc = subprocess.Popen([c.tool, "-j", "2", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    first = proc.stdout.read(4096)  # the tool now waits on a full pipe
-    time.sleep(0.3)
-    with open(os.path.join(folder, "f05000a"), "wb") as f:
-        f.write(b"10\n12\n0.3\n20\n\n")
-    rest, err = proc.communicate(timeout=120)
+    with start([c.tool, "-j", "2", folder]) as proc:
+        first = b""
+        while len(first) < 4096:  # the tool then waits on a full pipe
+            chunk = proc.read(4096 - len(first))
+            if not chunk:
+                break
+            first += chunk
+        time.sleep(0.3)
+        with open(os.path.join(folder, "f05000a"), "wb") as f:
+            f.write(b"10\n12\n0.3\n20\n\n")
+        rest, err = proc.communicate()
     names = [l.split(b" ", 1)[0] for l in (first + rest).splitlines() if RECORD.match(l)]
     want = [os.path.join(folder, "f%05d" % i).encode() for i in range(9000)]
     problems = []
@@ -245,7 +270,7 @@ def a_folder_that_changes_with_two_workers(c):
     return problems
 
 
-@case
+@case("folders")
 def a_file_renamed_while_its_folder_is_judged(c):
     """A file judged under its name and then renamed to one later in the
     order, while two workers judge a folder of 10,000: it is one dialogue by
@@ -261,7 +286,7 @@ def a_file_renamed_while_its_folder_is_judged(c):
             f.write(BASIC)
     script = ('set -o pipefail; "$0" -j 2 "$1" | { IFS= read -r a && IFS= read -r b && IFS= read -r first && '
               'mv "$1/a-first" "$1/z-last" && printf "%s\\n" "$a" "$b" "$first" && cat; }')
-    code, out, err = run(["bash", "-c", script, c.tool, folder], timeout=120)
+    code, out, err = run(["bash", "-c", script, c.tool, folder], timeout=50)
     judged = [l.split(b" ", 1)[0] for l in out.splitlines() if RECORD.match(l)]
     want = [os.path.join(folder, n).encode() for n in names]
     problems = []
@@ -273,28 +298,25 @@ def a_file_renamed_while_its_folder_is_judged(c):
     return problems
 
 
-@case
+@case("folders")
 def a_file_that_changes_while_it_is_judged(c):
     """A dialogue file cut short while its runs read it is trouble, with no
     verdict."""
     name = c.path("shrinking")
     with open(name, "wb") as f:
         f.write(b"0\n100000\n0.01\n10\n\n" + b" " * (1 << 17))
-    proc = subprocess.Popen([c.tool, "-j", "1", "-m", "0", "-f", "json", name], stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
-
-    def opened():
-        try:
-            return any(os.readlink("/proc/%d/fd/%s" % (proc.pid, fd)) == name
-                       for fd in os.listdir("/proc/%d/fd" % proc.pid))
-        except OSError:
-            return False
-    if not wait_for(opened):
-        proc.kill()
-        return ["the tool never opened the file"]
-    time.sleep(0.05)
-    os.truncate(name, 13)
-    out, err = proc.communicate(timeout=120)
+    with start([c.tool, "-j", "1", "-m", "0", "-f", "json", name]) as proc:
+        def opened():
+            try:
+                return any(os.readlink("/proc/%d/fd/%s" % (proc.pid, fd)) == name
+                           for fd in os.listdir("/proc/%d/fd" % proc.pid))
+            except OSError:
+                return False
+        if not wait_for(opened):
+            return ["the tool never opened the file"]
+        time.sleep(0.05)
+        os.truncate(name, 13)
+        out, err = proc.communicate()
     problems = []
     if proc.returncode != 2 or err != ("quorvel-compare: %s: the file changed while it was judged\n" % name).encode():
         problems.append("status %d, stderr %r" % (proc.returncode, err))
@@ -303,111 +325,92 @@ def a_file_that_changes_while_it_is_judged(c):
     return problems
 
 
-@case
+@case("streams")
 def closed_standard_streams(c):
     """A closed standard output fails the first write with a line; a closed
     standard error takes nothing from the spooled dialogue; a closed
     standard input is an unreadable '-'."""
     big = BASIC + b" " * (100 << 10)
     problems = []
-    proc = subprocess.Popen([c.tool, "-"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            pass_fds=(), close_fds=True, preexec_fn=lambda: os.close(1))
-    _, err = proc.communicate(big, timeout=60)
-    if proc.returncode != 2 or err != b"quorvel-compare: standard output: Bad file descriptor\n":
-        problems.append("closed stdout: status %d, stderr %r" % (proc.returncode, err))
-    proc = subprocess.Popen([c.tool, "-f", "csv", c.path("nofile"), "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, preexec_fn=lambda: os.close(2))
-    out, _ = proc.communicate(big, timeout=60)
-    if proc.returncode != 2 or b"\n-,0100,reference,complete,,0," not in out:
-        problems.append("closed stderr: status %d, %r" % (proc.returncode, out[:300]))
-    proc = subprocess.Popen([c.tool, "-"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            preexec_fn=lambda: os.close(0))
-    out, err = proc.communicate(timeout=60)
-    if proc.returncode != 2 or err != b"quorvel-compare: -: Bad file descriptor\n":
-        problems.append("closed stdin: status %d, stderr %r" % (proc.returncode, err))
+    code, _, err = run([c.tool, "-"], stdin=big, stdout=DEVNULL, preexec_fn=lambda: os.close(1))
+    if code != 2 or err != b"quorvel-compare: standard output: Bad file descriptor\n":
+        problems.append("closed stdout: status %d, stderr %r" % (code, err))
+    code, out, _ = run([c.tool, "-f", "csv", c.path("nofile"), "-"], stdin=big, stderr=DEVNULL,
+                       preexec_fn=lambda: os.close(2))
+    if code != 2 or b"\n-,0100,reference,complete,,0," not in out:
+        problems.append("closed stderr: status %d, %r" % (code, out[:300]))
+    code, out, err = run([c.tool, "-"], stdin=None, preexec_fn=lambda: os.close(0))
+    if code != 2 or err != b"quorvel-compare: -: Bad file descriptor\n":
+        problems.append("closed stdin: status %d, stderr %r" % (code, err))
     return problems
 
 
-@case
+@case("signals")
 def killed_with_workers(c):
     """SIGTERM, SIGINT or SIGHUP to the tool while two workers run endless
     tables: no process of it is left."""
     slow = c.folder("slow", 2, [b"0\n1e9\n0.01\n10\n\n"])
     problems = []
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        proc = subprocess.Popen([c.tool, "-j", "2", "-m", "0", slow], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
-        if not wait_for(lambda: len(session_processes(proc.pid)) >= 3):
-            problems.append("%s: the workers never started" % sig.name)
-        os.kill(proc.pid, sig)
-        proc.wait(timeout=30)
-        if not wait_for(lambda: not session_processes(proc.pid), 5):
-            problems.append("%s: processes left: %r" % (sig.name, session_processes(proc.pid)))
-            for pid in session_processes(proc.pid):
-                os.kill(pid, signal.SIGKILL)
-        if proc.returncode != -sig:
-            problems.append("%s: status %d" % (sig.name, proc.returncode))
+        with start([c.tool, "-j", "2", "-m", "0", slow], stdout=DEVNULL, stderr=DEVNULL) as proc:
+            if not wait_for(lambda: len(session_processes(proc.pid)) >= 3):
+                problems.append("%s: the workers never started" % sig.name)
+            proc.send_signal(sig)
+            proc.wait()
+            if not wait_for(lambda: not session_processes(proc.pid), 5):
+                problems.append("%s: processes left: %r" % (sig.name, session_processes(proc.pid)))
+            if proc.returncode != -sig:
+                problems.append("%s: status %d" % (sig.name, proc.returncode))
     return problems
 
 
-@case
+@case("signals")
 def stopped_behind_a_stalled_reader(c):
     """SIGTERM while the reader has stopped reading: the tool ends within
     its grace, and what the reader then gets is whole records."""
     folder = c.folder("stalled", 9000)
     problems = []
     for jobs in ("1", "2"):
-        proc = subprocess.Popen([c.tool, "-j", jobs, folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(1)  # the pipe is full long before
-        os.kill(proc.pid, signal.SIGTERM)
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            problems.append("-j %s: still running 10 s after SIGTERM" % jobs)
-        out = proc.stdout.read()
+        with start([c.tool, "-j", jobs, folder]) as proc:
+            time.sleep(1)  # the pipe is full long before
+            proc.send_signal(signal.SIGTERM)
+            if proc.wait(10) is None:
+                problems.append("-j %s: still running 10 s after SIGTERM" % jobs)
+                proc.send_signal(signal.SIGKILL)
+            out, _ = proc.communicate()
         problems += ["-j %s: %s" % (jobs, p) for p in whole_text_records(out)]
         if proc.returncode != -signal.SIGTERM:
             problems.append("-j %s: status %d" % (jobs, proc.returncode))
     return problems
 
 
-@case
+@case("streams")
 def non_blocking_streams(c):
     """A non-blocking standard output with a slow reader gets every line; a
     non-blocking standard input whose dialogue comes late is waited for."""
     folder = c.folder("stalled", 9000)
     problems = []
-    r, w = os.pipe()
-    fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)
-    proc = subprocess.Popen([c.tool, folder], stdout=w, stderr=subprocess.PIPE)
-    os.close(w)
     got = bytearray()
-    with os.fdopen(r, "rb", buffering=0) as reader:
+    with start([c.tool, folder], non_blocking_stdout=True) as proc:
         while True:
-            chunk = reader.read(4096)
+            chunk = proc.read(4096)
             if not chunk:
                 break
             got += chunk
             time.sleep(0.001)
-    proc.wait(timeout=120)
+        proc.communicate()
     # A line per dialogue, and the summary's last line (wrapped at 80 columns) at the end.
     if proc.returncode != 1 or not every_line(got, 9000):
         problems.append("non-blocking stdout: status %d, %d lines" % (proc.returncode, len(got.splitlines())))
-    r, w = os.pipe()
-    fcntl.fcntl(r, fcntl.F_SETFL, fcntl.fcntl(r, fcntl.F_GETFL) | os.O_NONBLOCK)
-    proc = subprocess.Popen([c.tool, "-"], stdin=r, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    os.close(r)
-    time.sleep(0.3)
-    os.write(w, BASIC)
-    os.close(w)
-    out, err = proc.communicate(timeout=60)
+    with start([c.tool, "-"], non_blocking_stdin=True) as proc:
+        time.sleep(0.3)
+        out, err = proc.communicate(BASIC)
     problems += ["non-blocking stdin: " + p for p in expect((proc.returncode, out, err), 1,
                                                             b"\n-         .  .  .  x  x")]
     return problems
 
 
-@case
+@case("limits")
 def a_file_size_limit(c):
     """Standard output into a file that reaches the file-size limit: one
     line, status 2, and whole records in the file; a spool that reaches it
@@ -418,12 +421,10 @@ def a_file_size_limit(c):
     for form in ("text", "json"):
         out_path = c.path("limited." + form)
         with open(out_path, "wb") as out:
-            proc = subprocess.Popen([c.tool, "-j", "2", "-f", form, folder], stdout=out, stderr=subprocess.PIPE,
-                                    preexec_fn=limit)
-            _, err = proc.communicate(timeout=120)
+            code, _, err = run([c.tool, "-j", "2", "-f", form, folder], stdin=None, stdout=out, preexec_fn=limit)
         data = open(out_path, "rb").read()
-        if proc.returncode != 2 or err != b"quorvel-compare: standard output: File too large\n":
-            problems.append("%s: status %d, stderr %r" % (form, proc.returncode, err))
+        if code != 2 or err != b"quorvel-compare: standard output: File too large\n":
+            problems.append("%s: status %d, stderr %r" % (form, code, err))
         if form == "json":
             try:
                 [json.loads(line) for line in data.splitlines()]
@@ -433,16 +434,15 @@ def a_file_size_limit(c):
                 problems.append("json: the last record cut short")
         else:
             problems += ["text: " + p for p in whole_text_records(data)]
-    proc = subprocess.Popen([c.tool, "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            preexec_fn=limit, env=dict(os.environ, TMPDIR=c.tmp))
-    out, err = proc.communicate(BASIC + b" " * (100 << 10), timeout=60)
-    if proc.returncode != 2 or err != ("quorvel-compare: -: cannot write a temporary file in %s: File too large\n"
-                                       % c.tmp).encode():
-        problems.append("spool: status %d, stderr %r" % (proc.returncode, err))
+    code, out, err = run([c.tool, "-"], stdin=BASIC + b" " * (100 << 10), preexec_fn=limit,
+                         env=dict(os.environ, TMPDIR=c.tmp))
+    if code != 2 or err != ("quorvel-compare: -: cannot write a temporary file in %s: File too large\n"
+                            % c.tmp).encode():
+        problems.append("spool: status %d, stderr %r" % (code, err))
     return problems
 
 
-@case
+@case("files")
 def no_temporary_folder(c):
     """A spool in a folder that does not exist: the line names the folder."""
     code, out, err = run([c.tool, "-"], stdin=BASIC + b" " * (100 << 10),
@@ -451,7 +451,7 @@ def no_temporary_folder(c):
                   b"quorvel-compare: -: cannot make a temporary file in /nonexistent: No such file or directory\n")
 
 
-@case
+@case("limits")
 def out_of_memory(c):
     """With little address space the tool gives its results or one line and
     status 2, never an abort. (Below what the C library needs to start, no
@@ -475,7 +475,7 @@ def out_of_memory(c):
     return problems
 
 
-@case
+@case("limits")
 def workers_that_cannot_start(c):
     """With too few descriptors for the workers, the dialogues are judged in
     one process, and the user learns why."""
@@ -492,7 +492,7 @@ def workers_that_cannot_start(c):
     return problems
 
 
-@case
+@case("files")
 def explained_past_the_prefix_without_proc(c):
     """A dialogue file over 64 KiB whose outputs part past the kept prefix:
     the side-by-side run reads the file itself, with or without /proc."""
@@ -513,31 +513,32 @@ def explained_past_the_prefix_without_proc(c):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("bin_dir")
-    ap.add_argument("--folder-size", type=int, default=100000)
+    ap.add_argument("--folder-size", type=int, default=10000)
     ap.add_argument("--memory-limit", type=int, default=8 * 1024,
                     help="peak KiB of the tool and its workers; 0 for none (the sanitizers need far more)")
     ap.add_argument("--sanitized", action="store_true",
                     help="a build under the sanitizers: no limits on address space or descriptors, no /proc hidden")
+    ap.add_argument("--group", help="only the cases of this group")
     ap.add_argument("cases", nargs="*", help="only these cases")
-    args = ap.parse_args()
+    args = ap.parse_intermixed_args()
+    chosen = [f for f in CASES if (not args.cases or f.__name__ in args.cases)
+              and (not args.group or f.group == args.group)]
     tool = os.path.join(os.path.abspath(args.bin_dir), "quorvel-compare")
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         c = Context(tool, tmp, args)
-        for function in CASES:
-            if args.cases and function.__name__ not in args.cases:
-                continue
-            start = time.monotonic()
+        for function in chosen:
+            began = time.monotonic()
             try:
                 problems = function(c)
             except Exception as e:  # a hang or a crash of the case itself
                 problems = ["%s: %s" % (type(e).__name__, e)]
-            print("%-55s %5.1f s %s" % (function.__name__, time.monotonic() - start,
+            print("%-55s %5.1f s %s" % (function.__name__, time.monotonic() - began,
                                         "ok" if not problems else "FAILED"))
             failures += ["%s: %s" % (function.__name__, p) for p in problems]
     for f in failures:
         print("FAILED " + f)
-    print("hostile: %d cases, %d failed" % (len(CASES), len(failures)))
+    print("hostile: %d cases, %d failed" % (len(chosen), len(failures)))
     sys.exit(1 if failures else 0)
 
 

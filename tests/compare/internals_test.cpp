@@ -1,6 +1,7 @@
 // The parts of quorvel-compare that see bytes in pieces or by hand: the row
 // limit over any split of an output, the set of files a folder gave, the
-// inline escapes, the shown form of names and lines, wrapped lines.
+// text around a first difference, the inline escapes, the shown form of
+// names and lines, wrapped lines.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "compare/file_set.hpp"
 #include "compare/output_record.hpp"
 #include "compare/session.hpp"
+#include "engine/judge/judgement.hpp"
 #include "engine/judge/run_in_memory.hpp"
 #include "engine/report/report.hpp"
 #include "engine/report/shown_text.hpp"
@@ -166,6 +168,33 @@ TEST(Wrapped_Line, AtEightyColumnsWithAHangingIndentAWholePieceWideningItsOwnLin
     std::string out;
     line.Append_To(out);
     EXPECT_EQ(out, c.Lines);
+  }
+}
+
+// The text of a difference keeps at most Shown_Before bytes of the line
+// before the place where the outputs part, and says it cut them only when
+// there were more.
+TEST(First_Difference, MarksTheTextCutBeforeOnlyPastSixtyBytesOfTheLine) {
+  struct Case {
+    std::string Before;  // whole lines before the one that differs
+    std::size_t Common;  // bytes of that line alike in both
+    bool Cut_Before;
+  };
+  const Case cases[] = {
+      {"", 59, false}, {"", 60, false}, {"", 61, true}, {"head\n", 60, false}, {"head\n", 61, true},
+  };
+  for (const Case& c : cases) {
+    const std::string line(c.Common, 'x');
+    const std::string a = c.Before + line + "a\n";
+    const std::string b = c.Before + line + "b\n";
+    const engine::Difference d = engine::First_Difference(a, a.size(), b, b.size());
+    const std::string what = std::to_string(c.Common) + " bytes alike after " + std::to_string(c.Before.size());
+    const std::string kept = line.substr(c.Cut_Before ? c.Common - engine::Shown_Before : 0);
+    EXPECT_EQ(d.What, engine::Difference::Kind::Line) << what;
+    EXPECT_EQ(d.Line, c.Before.empty() ? 1U : 2U) << what;
+    EXPECT_EQ(d.Cut_Before, c.Cut_Before) << what;
+    EXPECT_EQ(d.Reference_Text, kept + "a") << what;
+    EXPECT_EQ(d.Program_Text, kept + "b") << what;
   }
 }
 

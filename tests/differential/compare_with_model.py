@@ -9,13 +9,14 @@ import argparse
 import multiprocessing
 import os
 import random
-import subprocess
 import tempfile
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "model"))
+sys.path.insert(0, os.path.join(HERE, "..", "compare"))
 import quorvel_model  # noqa: E402
+from tool_run import run, WroteTooMuch  # noqa: E402
 
 PROGRAMS = sorted(quorvel_model.PROGRAMS)
 
@@ -93,26 +94,17 @@ def dialogue(rng):
 
 
 def run_limited(path, data, limit=200000):
-    """Runs a program; None when it writes more than limit bytes."""
-    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as stderr:
+    """Runs a program on data (a file on its standard input): stdout, stderr,
+    status; None when it writes more than limit bytes to stdout. (The
+    runner's cap counts stderr too, which holds one short line.)"""
+    with tempfile.TemporaryFile() as stdin:
         stdin.write(data)
         stdin.seek(0)
-        proc = subprocess.Popen([path], stdin=stdin, stdout=subprocess.PIPE, stderr=stderr)
-        out = bytearray()
-        while True:
-            chunk = proc.stdout.read(65536)
-            if not chunk:
-                break
-            out += chunk
-            if len(out) > limit:
-                proc.kill()
-                proc.wait()
-                proc.stdout.close()
-                return None
-        proc.stdout.close()
-        status = proc.wait()
-        stderr.seek(0)
-        return bytes(out), stderr.read(), status
+        try:
+            status, out, err = run([path], stdin=stdin, cap=limit + 4096)
+        except WroteTooMuch:
+            return None
+    return (out, err, status) if len(out) <= limit else None
 
 
 def compare_case(job):

@@ -1,10 +1,7 @@
 // What a run costs does not depend on how much hostile input it is fed, and a
 // run whose reader goes away ends at once.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,30 +22,16 @@ void Write_All(int fd, const std::string& bytes) {
   }
 }
 
-struct Measured_Run {
-  std::string Out;
-  std::string Err;
-  int Status;
-  long Peak_KiB;  // peak resident memory of the program
-};
-
 // Runs a program on the input held in the file in_fd; its output is kept,
 // or dropped into /dev/null.
-Measured_Run Run_Measured(const std::string& program, int in_fd, bool keep_output = true) {
+Program_Result Run_Measured(const std::string& program, int in_fd, bool keep_output = true) {
   lseek(in_fd, 0, SEEK_SET);
-  int out = keep_output ? Temp_File() : open("/dev/null", O_WRONLY);
-  int err = Temp_File();
-  pid_t pid = Start_Program(program, in_fd, out, err, false);
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  std::string kept;
-  if (keep_output) {
-    kept = Read_File(out);
-  } else {
-    close(out);
-  }
-  return {kept, Read_File(err), Exit_Status(status), usage.ru_maxrss};
+  Run_Setup setup;
+  setup.In = in_fd;
+  setup.Out = keep_output ? Piped : open("/dev/null", O_WRONLY);
+  Program_Result r = Run_Program(program, "", setup);
+  if (!keep_output) close(setup.Out);
+  return r;
 }
 
 int File_Of(const std::string& bytes) {
@@ -90,8 +73,8 @@ TEST(Bounded_Memory, HostileLinesCostNoMoreMemoryThanANormalRun) {
   for (const auto& shape : shapes) {
     int fd = File_Of(shape.Line + rest);
     for (const auto& program : All_Programs) {
-      Measured_Run normal = Run_Measured(program, normal_fd);
-      Measured_Run hostile = Run_Measured(program, fd);
+      Program_Result normal = Run_Measured(program, normal_fd);
+      Program_Result hostile = Run_Measured(program, fd);
       EXPECT_EQ(hostile.Out, normal.Out) << program << " " << shape.Name;
       EXPECT_EQ(hostile.Status, normal.Status) << program << " " << shape.Name;
       EXPECT_LT(hostile.Peak_KiB, normal.Peak_KiB + Allowed_Growth_KiB)
@@ -102,8 +85,8 @@ TEST(Bounded_Memory, HostileLinesCostNoMoreMemoryThanANormalRun) {
   // A million refused values, under both ways of asking again.
   int fd = File_Of(refusals + "10" + rest);
   for (const std::string program : {"quorvel_0100", "quorvel_1100"}) {
-    Measured_Run normal = Run_Measured(program, normal_fd);
-    Measured_Run hostile = Run_Measured(program, fd, false);
+    Program_Result normal = Run_Measured(program, normal_fd);
+    Program_Result hostile = Run_Measured(program, fd, false);
     EXPECT_EQ(hostile.Status, 0) << program;
     EXPECT_LT(hostile.Peak_KiB, normal.Peak_KiB + Allowed_Growth_KiB) << program << " refusals";
   }
@@ -123,50 +106,31 @@ TEST(Closed_Output, TableIntoAReaderThatGoesAway) {
     for (bool ignore : {false, true}) {
       std::string what = program + (ignore ? " SIGPIPE ignored" : " SIGPIPE default");
       lseek(in_fd, 0, SEEK_SET);
-      int pipe_fds[2];
-      ASSERT_EQ(pipe(pipe_fds), 0);
-      int err = Temp_File();
-      pid_t pid = Start_Program(program, in_fd, pipe_fds[1], err, ignore);
-      close(pipe_fds[1]);
+      Run_Setup setup;
+      setup.In = in_fd;
+      setup.Ignore_Sigpipe = ignore;
+      Live_Program run(program, setup);
       // Read until the third line end of the table, then go away.
-      std::string got;
       int rows = -1;
-      char buf[4096];
-      while (rows < 3) {
-        ssize_t n = read(pipe_fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<std::size_t>(n));
+      run.Await_Output([&rows](const std::string& got) {
         auto table = got.find("-------------------------------------------------\n");
         if (table != std::string::npos) {
           rows = 0;
           for (auto i = table + 50; i < got.size(); ++i) rows += got[i] == '\n' ? 1 : 0;
         }
-      }
+        return rows >= 3;
+      });
       EXPECT_GE(rows, 3) << what;
-      close(pipe_fds[0]);
-      // The program has nothing left to wait for; a watchdog keeps a broken
-      // one from holding up the suite for more than a minute. It looks in
-      // every 5 ms: the program ends within a few.
-      int status = 0;
-      bool ended = false;
-      for (int tick = 0; tick < 12000 && !ended; ++tick) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) poll(nullptr, 0, 5);
-      }
-      if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << what << ": still running a minute after its reader went away";
-        close(err);
-        continue;
-      }
-      std::string report = Read_File(err);
+      run.Close_Output();
+      // The program has nothing left to wait for: it ends within a few
+      // milliseconds, and the runner's time limit stops a broken one.
+      Program_Result r = run.Finish();
       if (ignore) {
-        EXPECT_EQ(Exit_Status(status), 1) << what;
-        EXPECT_EQ(report, program + ": Output_Error\n") << what;
+        EXPECT_EQ(r.Status, 1) << what;
+        EXPECT_EQ(r.Err, program + ": Output_Error\n") << what;
       } else {
-        EXPECT_EQ(Exit_Status(status), 128 + SIGPIPE) << what;
-        EXPECT_EQ(report, "") << what;
+        EXPECT_EQ(r.Status, 128 + SIGPIPE) << what;
+        EXPECT_EQ(r.Err, "") << what;
       }
     }
   }
@@ -180,25 +144,22 @@ TEST(Unusable_Streams, FullOrClosedOutputAndClosedInput) {
   int in_fd = File_Of("10\n15\n0.5\n10\n\n");
   for (const auto& program : All_Programs) {
     for (bool closed : {false, true}) {
-      int out = closed ? -1 : open("/dev/full", O_WRONLY);
-      int err = Temp_File();
+      Run_Setup setup;
+      setup.In = in_fd;
+      setup.Out = closed ? Closed : open("/dev/full", O_WRONLY);
       lseek(in_fd, 0, SEEK_SET);
-      pid_t pid = Start_Program(program, in_fd, out, err, false);
-      if (out >= 0) close(out);
-      int status = 0;
-      waitpid(pid, &status, 0);
+      Program_Result r = Run_Program(program, "", setup);
+      if (setup.Out >= 0) close(setup.Out);
       std::string what = program + (closed ? " closed output" : " full output");
-      EXPECT_EQ(Exit_Status(status), 1) << what;
-      EXPECT_EQ(Read_File(err), program + ": Output_Error\n") << what;
+      EXPECT_EQ(r.Status, 1) << what;
+      EXPECT_EQ(r.Err, program + ": Output_Error\n") << what;
     }
-    int out = Temp_File();
-    int err = Temp_File();
-    pid_t pid = Start_Program(program, -1, out, err, false);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(Exit_Status(status), 1) << program;
-    EXPECT_EQ(Read_File(out), "\nINPUT PART\n==========\nEnter first price: ") << program;
-    EXPECT_EQ(Read_File(err), program + ": Input_Error\n") << program;
+    Run_Setup setup;
+    setup.In = Closed;
+    Program_Result r = Run_Program(program, "", setup);
+    EXPECT_EQ(r.Status, 1) << program;
+    EXPECT_EQ(r.Out, "\nINPUT PART\n==========\nEnter first price: ") << program;
+    EXPECT_EQ(r.Err, program + ": Input_Error\n") << program;
   }
   close(in_fd);
 }

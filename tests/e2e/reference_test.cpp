@@ -1,9 +1,4 @@
 // The reference program run as a script runs it.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "dialogue_texts.hpp"
@@ -226,37 +221,15 @@ TEST(Reference, ArgumentsAndEnvironmentAreIgnored) {
 
 // The prompt must reach standard output while the program waits for input.
 TEST(Reference, PromptIsVisibleBeforeTheProgramWaits) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  std::string path = Program_Path("quorvel_0100");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[1]);
-    close(out[0]);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  std::string seen;
+  Live_Program run("quorvel_0100");
   const std::string want = Opening + "Enter first price: ";
-  while (seen.size() < want.size()) {
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;
-    char buf[256];
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<size_t>(n));
-  }
-  EXPECT_EQ(seen, want);
-  close(in[1]);  // end of input: the program stops with End_Error
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(out[0]);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_TRUE(run.Await_Output(want));
+  EXPECT_TRUE(run.Await_Sleeping());
+  EXPECT_EQ(run.Out(), want);
+  run.Close_Input();  // end of input: the program stops with End_Error
+  Program_Result r = run.Finish();
+  EXPECT_EQ(r.Out, want);
+  EXPECT_EQ(r.Status, 1);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // read stops the run with Input_Error.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,57 +19,33 @@
 
 namespace {
 
-void Set_Non_Blocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
-
 void Pause_Ms(int ms) { poll(nullptr, 0, ms); }
 
 // Runs a program with pipes on both standard streams, either of them
 // non-blocking on the program's side. The input goes in one line at a time,
 // late; the output is read only after the whole input has gone in, and then
 // in small bites with pauses, so that the program finds its output full many
-// times over. SIGPIPE must be ignored: a program that stops early closes its
-// input, and a write then fails here instead of killing the test.
+// times over.
 Program_Result Run_On_Pipes(const std::string& program, const std::string& input, bool non_blocking_in,
                             bool non_blocking_out) {
-  int in[2];
-  int out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) std::abort();
-  if (non_blocking_in) Set_Non_Blocking(in[0]);
-  if (non_blocking_out) Set_Non_Blocking(out[1]);
-  int err = Temp_File();
-  pid_t pid = Start_Program(program, in[0], out[1], err);
-  close(in[0]);
-  close(out[1]);
+  Run_Setup setup;
+  setup.Non_Blocking_In = non_blocking_in;
+  setup.Non_Blocking_Out = non_blocking_out;
+  Live_Program run(program, setup);
   std::string::size_type pos = 0;
   while (pos < input.size()) {
     Pause_Ms(pos == 0 ? 300 : 50);
     auto end = input.find('\n', pos);
     end = end == std::string::npos ? input.size() : end + 1;
-    if (write(in[1], input.data() + pos, end - pos) != static_cast<ssize_t>(end - pos)) break;
+    if (!run.Send(std::string_view(input).substr(pos, end - pos))) break;
     pos = end;
   }
-  close(in[1]);
+  run.Close_Input();
   Pause_Ms(200);
-  Program_Result r;
-  char buf[4096];
-  for (int bites = 0;; ++bites) {
+  for (int bites = 0; run.Read_Some(4096) > 0; ++bites) {
     if (bites % 256 == 255) Pause_Ms(20);
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 30000) <= 0) {
-      kill(pid, SIGKILL);
-      ADD_FAILURE() << program << ": no output for 30 s";
-      break;
-    }
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    r.Out.append(buf, static_cast<std::size_t>(n));
   }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.Status = Exit_Status(status);
-  r.Err = Read_File(err);
-  return r;
+  return run.Finish();
 }
 
 // A table of 4 to 5 MB, far beyond what a pipe holds, byte for byte the same
@@ -94,7 +68,6 @@ TEST(Streams_Not_Ready, NonBlockingPipesLoseNothing) {
     on_files[program] = r;
     for (auto [in, out] : {std::pair{true, false}, {false, true}, {true, true}}) runs.push_back({program, in, out, {}});
   }
-  auto* old_handler = signal(SIGPIPE, SIG_IGN);
   std::vector<std::thread> threads;
   threads.reserve(runs.size());
   for (Run& run : runs) {
@@ -102,7 +75,6 @@ TEST(Streams_Not_Ready, NonBlockingPipesLoseNothing) {
         [&run, &input] { run.Result = Run_On_Pipes(run.Program, input, run.Non_Blocking_In, run.Non_Blocking_Out); });
   }
   for (std::thread& t : threads) t.join();
-  signal(SIGPIPE, old_handler);
   for (const Run& run : runs) {
     std::string what = run.Program + (run.Non_Blocking_In ? " non-blocking input" : "") +
                        (run.Non_Blocking_Out ? " non-blocking output" : "");
@@ -114,13 +86,69 @@ TEST(Streams_Not_Ready, NonBlockingPipesLoseNothing) {
   }
 }
 
+// A dialogue fed one line at a time, each line only once the program has
+// asked for it and waits on its input, as a person at a terminal types.
+struct Step {
+  std::string Prompt;  // what the program writes last before it waits
+  std::string Line;
+};
+
+const Step Basic_Steps[] = {{"Enter first price: ", "10\n"},
+                            {"Enter last price: ", "12\n"},
+                            {"Enter stride: ", "0.3\n"},
+                            {"Enter tax percent: ", "20\n"},
+                            {"Press ENTER to finish the program.", "\n"}};
+
+// Whether the program got as far as the prompt and is asleep waiting for
+// what comes after it.
+testing::AssertionResult Waits_After(Live_Program& run, const std::string& prompt) {
+  if (!run.Await_Output(prompt)) return testing::AssertionFailure() << "no prompt " << prompt << " in " << run.Out();
+  if (!run.Await_Sleeping()) return testing::AssertionFailure() << "ended after " << prompt;
+  return testing::AssertionSuccess();
+}
+
+// Each line sent only once its prompt is out, into a non-blocking input
+// that is empty each time the program comes to read it: every program
+// waits for the line to come and goes on as with the whole dialogue on a
+// file.
+TEST(Streams_Not_Ready, ANonBlockingInputFedLineByLineAfterEachPrompt) {
+  std::string whole;
+  for (const Step& step : Basic_Steps) whole += step.Line;
+  for (const auto& program : All_Programs) {
+    Program_Result on_file = Run_Program(program, whole);
+    Run_Setup setup;
+    setup.Non_Blocking_In = true;
+    Live_Program run(program, setup);
+    for (const Step& step : Basic_Steps) {
+      ASSERT_TRUE(Waits_After(run, step.Prompt)) << program;
+      ASSERT_TRUE(run.Send(step.Line)) << program;
+    }
+    Program_Result r = run.Finish();
+    EXPECT_EQ(r.Status, on_file.Status) << program;
+    EXPECT_EQ(r.Err, on_file.Err) << program;
+    EXPECT_EQ(r.Out, on_file.Out) << program;
+  }
+}
+
 // A writer that goes away while the program waits on a non-blocking input
-// ends the input: the hang-up is no failure to read.
+// ends the input: the hang-up is no failure to read. The pipe is closed
+// only once the program waits for the stride.
 TEST(Streams_Not_Ready, AWriterThatHangsUpEndsTheInput) {
-  Program_Result r = Run_On_Pipes("quorvel_0100", "10\n12\n", true, false);
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err, "quorvel_0100: End_Error\n");
-  EXPECT_EQ(r.Out, "\nINPUT PART\n==========\nEnter first price: Enter last price: Enter stride: ");
+  for (const auto& program : All_Programs) {
+    Run_Setup setup;
+    setup.Non_Blocking_In = true;
+    Live_Program run(program, setup);
+    for (const Step& step : {Basic_Steps[0], Basic_Steps[1]}) {
+      ASSERT_TRUE(Waits_After(run, step.Prompt)) << program;
+      ASSERT_TRUE(run.Send(step.Line)) << program;
+    }
+    ASSERT_TRUE(Waits_After(run, "Enter stride: ")) << program;
+    run.Close_Input();
+    Program_Result r = run.Finish();
+    EXPECT_EQ(r.Status, 1) << program;
+    EXPECT_EQ(r.Err, program + ": End_Error\n") << program;
+    EXPECT_EQ(r.Out, Opening + "Enter first price: Enter last price: Enter stride: ") << program;
+  }
 }
 
 // An input that cannot be read at all is no end of input: the run stops
@@ -132,22 +160,19 @@ TEST(Unreadable_Input, StopsWithInputError) {
   };
   const Case cases[] = {
       {"a directory", [] { return open("/", O_RDONLY | O_DIRECTORY); }},  // read gives EISDIR
-      {"a closed descriptor", [] { return -1; }},                         // read gives EBADF
+      {"a closed descriptor", [] { return Closed; }},                     // read gives EBADF
       {"a write-only descriptor", [] { return open("/dev/null", O_WRONLY); }},
   };
   for (const auto& program : All_Programs) {
     for (const auto& c : cases) {
       std::string what = program + " reading " + c.What;
-      int in = c.Open();
-      int out = Temp_File();
-      int err = Temp_File();
-      pid_t pid = Start_Program(program, in, out, err);
-      if (in >= 0) close(in);
-      int status = 0;
-      waitpid(pid, &status, 0);
-      EXPECT_EQ(Exit_Status(status), 1) << what;
-      EXPECT_EQ(Read_File(out), Opening + "Enter first price: ") << what;
-      EXPECT_EQ(Read_File(err), program + ": Input_Error\n") << what;
+      Run_Setup setup;
+      setup.In = c.Open();
+      Program_Result r = Run_Program(program, "", setup);
+      if (setup.In >= 0) close(setup.In);
+      EXPECT_EQ(r.Status, 1) << what;
+      EXPECT_EQ(r.Out, Opening + "Enter first price: ") << what;
+      EXPECT_EQ(r.Err, program + ": Input_Error\n") << what;
     }
   }
 }

@@ -1,9 +1,11 @@
 #include "sweep_runner.hpp"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,12 +103,17 @@ Tally Run_On_All_Cores(std::uint64_t count, Work work, Workers kind) {
     std::vector<pid_t> pids;
     std::vector<int> pipes;
     std::fflush(nullptr);
+    [[maybe_unused]] const pid_t sweep = getpid();
     for (int w = 0; w < workers; ++w) {
       int fds[2];
       if (pipe(fds) != 0) std::abort();
       pid_t pid = fork();
       if (pid < 0) std::abort();
       if (pid == 0) {
+#ifndef __EMSCRIPTEN__
+        // A worker of the sweep runs no program, and dies with the sweep.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != sweep) _exit(1);
+#endif
         close(fds[0]);
         Tally t;
         Run_Blocks(count, work, w, workers, t);

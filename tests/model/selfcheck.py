@@ -547,14 +547,14 @@ check("infinite price row", r[-1], row3("Inf", "NaN", "NaN"))
 out, err, st = go("quorvel_1000", 0, 21474836, 0.01, 0)
 check("round count too large", (err, st), ("quorvel_1000: Check_Error at quorvel_1000:65\n", 1))
 # the command line gives the same bytes, report and status
-import subprocess  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compare"))
+from tool_run import run  # noqa: E402
 for prog, data in [("quorvel_0100", feed(-5, 10, 8, 15, 0, 0.5, 150, 10)),
                    ("quorvel_1011", feed(0, 30000000, 0.01, 0)),
                    ("quorvel_0101", b"10\n15\n0.5\n10")]:
-    p = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                     "quorvel_model.py"), prog, "ignored"],
-                       input=data, capture_output=True)
-    check("command line %s" % prog, (p.stdout, p.stderr, p.returncode), M.run(prog, data))
+    status, out, err = run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                         "quorvel_model.py"), prog, "ignored"], stdin=data)
+    check("command line %s" % prog, (out, err, status), M.run(prog, data))
 
 print("%d passed, %d failed" % (PASSED, len(FAILED)))
 sys.exit(1 if FAILED else 0)

@@ -17,8 +17,10 @@ of each is put back after the text that stands before it on its line.
 """
 import os
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compare"))
+from tool_run import run, STDOUT  # noqa: E402
 
 ESCAPES = [("\\-", "-"), ("\\(rs", "\\"), ("\\e", "\\"), ("\\(aq", "'"), ("\\&", ""), ("\\ ", " ")]
 BOLD = re.compile(r"\\fB(.*?)\\f[PR]")
@@ -107,10 +109,9 @@ def main():
                     output = "%d\n" % status
                 else:
                     stdin = "".join(t + "\n" for t in typed) + "\n" if typed else ""
-                    proc = subprocess.run(["bash", "-c", command], input=stdin.encode(), env=env, cwd=top,
-                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-                    status = proc.returncode
-                    output = proc.stdout.decode("latin-1")
+                    status, out, _ = run(["bash", "-c", command], stdin=stdin.encode(), env=env, cwd=top,
+                                         stderr=STDOUT)
+                    output = out.decode("latin-1")
                     if typed:
                         output = with_echo(output, shown) or output
                 want = lines("\n".join(plain(line) for line in shown))

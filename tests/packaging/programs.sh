@@ -50,13 +50,16 @@ quorvel_check_tree() {
       [ "$(readlink "$root$prefix/share/man/man1/$p.1.gz")" = quorvel.1.gz ] ||
       { echo "share/man/man1/$p.1.gz is not a link to quorvel.1.gz" >&2; return 1; }
   done
-  out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel_0100")
+  # Each run bounded as the runners of the other tests bound theirs: 50 s
+  # (timeout kills its whole process group) and 1 MB of output.
+  out=$(printf '%s' "$quorvel_dialogue_input" | timeout 50 "$root$prefix/bin/quorvel_0100" | head -c 1000000) ||
+    { echo "installed quorvel_0100 failed or ran past 50 s" >&2; return 1; }
   if [ "$out" != "$quorvel_dialogue_output" ]; then
     echo "installed quorvel_0100 wrote:" >&2
     echo "$out" >&2
     return 1
   fi
-  out=$(printf '%s' "$quorvel_dialogue_input" | "$root$prefix/bin/quorvel-compare" - || true)
+  out=$(printf '%s' "$quorvel_dialogue_input" | timeout 50 "$root$prefix/bin/quorvel-compare" - | head -c 1000000 || true)
   if [ "$(printf '%s\n' "$out" | tail -n 2)" != "$quorvel_compare_summary" ]; then
     echo "installed quorvel-compare wrote:" >&2
     echo "$out" >&2

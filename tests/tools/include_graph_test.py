@@ -2,17 +2,19 @@
 """The include graph of the repository holds to its rooms, and the checker
 names each kind of breach in a small tree of its own."""
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compare"))
+from tool_run import run  # noqa: E402
 
 ROOT = sys.argv[1]
 CHECK = os.path.join(ROOT, "tools", "include_graph.py")
 
 
 def check(root):
-    done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True, timeout=60)
-    return done.returncode, done.stdout
+    status, out, _ = run([sys.executable, CHECK, root])
+    return status, out.decode()
 
 
 def tree(files):

@@ -13,7 +13,6 @@ import json
 import os
 import random
 import struct
-import subprocess
 import sys
 import tempfile
 
@@ -22,6 +21,11 @@ sys.path.insert(0, os.path.join(HERE, "..", "differential"))
 sys.path.insert(0, os.path.join(HERE, "..", "compare"))
 import compare_with_model  # noqa: E402
 import faithful_test  # noqa: E402  (a real run, cut where the tool cut it)
+from tool_run import run  # noqa: E402
+
+# The runs of the engine, each output whole up to the row limit: 150
+# dialogues write about 370 MB.
+ENGINE_OUTPUT_CAP = 1 << 29
 
 
 def native(bin_dir, program, data, cut_at):
@@ -50,8 +54,10 @@ def main():
     dialogues = [compare_with_model.dialogue(rng) for _ in range(args.cases)]
     framed = b"".join(struct.pack("<I", len(d)) + d for d in dialogues)
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    runs = subprocess.run(["node", os.path.join(HERE, "run_engine.js"), args.engine, str(args.max_rows)], input=framed,
-                          capture_output=True, env=env, check=True).stdout
+    status, runs, err = run(["node", os.path.join(HERE, "run_engine.js"), args.engine, str(args.max_rows)],
+                            stdin=framed, env=env, cap=ENGINE_OUTPUT_CAP)
+    if status != 0:
+        sys.exit("the engine under node failed (%d): %r" % (status, err[-300:]))
     programs = compare_with_model.PROGRAMS
     engine, at = [], 0
     for _ in range(len(dialogues) * len(programs)):
