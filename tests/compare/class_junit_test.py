@@ -15,13 +15,12 @@ usage: class_junit_test.py BIN_DIR REPO_DIR CACHE_DIR
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tool_run import run  # noqa: E402
+from tool_run import npm_package, run  # noqa: E402
 
 SKIP = 77
 PACKAGE = "test-results-parser@0.4"
@@ -46,21 +45,7 @@ def reader(cache):
     if node is None:
         print("not run: node is not installed")
         sys.exit(SKIP)
-    if os.path.exists(os.path.join(cache, READER, "package.json")):
-        return node
-    npm = shutil.which("npm")
-    if npm is None:
-        print("not run: npm is not installed")
-        sys.exit(SKIP)
-    os.makedirs(cache, exist_ok=True)
-    try:
-        done = subprocess.run([npm, "install", "--no-save", "--no-audit", "--no-fund", "--prefix", cache, PACKAGE],
-                              capture_output=True, timeout=300)
-    except subprocess.TimeoutExpired:
-        done = None
-    if done is None or done.returncode != 0 or not os.path.exists(os.path.join(cache, READER, "package.json")):
-        print("not run: npm could not install %s: %s" % (PACKAGE, done.stderr.decode()[-300:] if done else "timeout"))
-        sys.exit(SKIP)
+    npm_package(cache, PACKAGE, os.path.join(READER, "package.json"))
     return node
 
 
@@ -100,13 +85,13 @@ def main():
                                     "not_told_apart": [t["name"][8:12] for t in doc["tests"]
                                                        if t["status"] == "failed"],
                                     "closest": {t["name"][8:12]: "The closest," in t["output"] for t in doc["tests"]}}])
-        done = subprocess.run([node, "-e", READ] + files, capture_output=True, timeout=120,
-                              env=dict(os.environ, NODE_PATH=os.path.join(cache, "node_modules")))
-        if done.returncode != 0:
-            problems.append("the reader failed: %s" % done.stderr.decode()[-500:])
+        status, out, err = run([node, "-e", READ] + files, timeout=50,
+                               env=dict(os.environ, NODE_PATH=os.path.join(cache, "node_modules")))
+        if status != 0:
+            problems.append("the reader failed: %s" % err.decode()[-500:])
             read = []
         else:
-            read = json.loads(done.stdout)
+            read = json.loads(out)
         for (name, _), result, rows in zip(cases, read, gradebooks):
             if [s["name"] for s in result["suites"]] != [r["student"] for r in rows]:
                 problems.append("%s: suites %r" % (name, [s["name"] for s in result["suites"]]))

@@ -371,7 +371,7 @@ def check_memory(tool, limit):
                     f.write(texts[(s + i) % 4] + str(i % 7).encode())
         peak = os.path.join(tmp, "peak")
         status, out, err = run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak, tool, "--class", "-f", "csv",
-                                os.path.join(tmp, "class")], timeout=120)
+                                os.path.join(tmp, "class")], timeout=50)
         kib = int(open(peak).read().split()[-1])
         print("a large class: peak memory %d KiB" % kib)
         if status != 0 or err or out.count(b"\n") != 302 or kib > limit:

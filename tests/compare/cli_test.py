@@ -199,13 +199,15 @@ CASES = [
       r"      0100 \|Enter first price: Enter last price: Enter stride: Enter tax percent: "
       r"ERROR: Tax percentage must be in interval \[0, 100\]\n"
       r"      0110 \|Enter first price: Enter last price: \n"
-      r"    0110 ends: 0100 complete, exit status 0; 0110 Check_Error at line 39, exit status 1\n"
+      r"    0110 ends: 0100 complete, exit status 0;\n"
+      r"               0110 Check_Error at line 39, exit status 1\n"
       r"    0111 line 4\n",
       r"\n    1100 line 4\n"
       r"      0100 \|Enter first price: Enter last price: Enter stride: Enter tax percent: "
       r"ERROR: Tax percentage must be in interval \[0, 100\]\n"
       r"      1100 \|Enter first price: Enter last price: \n"
-      r"    1100 ends: 0100 complete, exit status 0; 1100 Check_Error at line 38, exit status 1\n"
+      r"    1100 ends: 0100 complete, exit status 0;\n"
+      r"               1100 Check_Error at line 38, exit status 1\n"
       r"    1110 line 4\n"], []),
     ("explain: a line one output stops inside", ["--explain", "-e", r"-1\n5\n1\n10\n\n"], b"", 1,
      [r"\n    0000 line 4\n      0100 \|Enter first price: ERROR: First price must be at least 0 \(zero\) SEK\n"

@@ -123,7 +123,7 @@ def inner(bin_dir, repo):
         pass
 
     status, out, err = run([sys.executable, os.path.join(repo, "examples", "generators", "random_generator.py"),
-                            "--seed", "3", "--budget", "20", "--tool", tool], timeout=60)
+                            "--seed", "3", "--budget", "20", "--tool", tool], timeout=50)
     if status != 0 or not out.endswith(b"coverage: 15/15\n") or err:
         problems.append("random_generator.py: status %d, %r, stderr %r" % (status, out[-300:], err))
     for p in problems:
@@ -135,7 +135,7 @@ def inner(bin_dir, repo):
 def main():
     if sys.argv[1] == "--inner":
         sys.exit(inner(sys.argv[2], sys.argv[3]))
-    status, out, err = run([sys.executable, os.path.abspath(__file__), "--inner"] + sys.argv[1:3], timeout=120)
+    status, out, err = run([sys.executable, os.path.abspath(__file__), "--inner"] + sys.argv[1:3], timeout=50)
     sys.stdout.write(out.decode(errors="replace"))
     sys.stdout.write(err.decode(errors="replace"))
     sys.exit(status)

@@ -75,18 +75,19 @@ def corpus(repo, generated, seed):
 def run_real(path, dialogue_file, cut_at):
     """stdout, stderr, status; when cut_at is not None, the first cut_at
     bytes of stdout, and the run is then stopped (its stderr and status
-    are not kept)."""
+    are not kept). An output past 64 MiB is cut there too."""
+    limit = cut_at if cut_at is not None else 1 << 26
     with open(dialogue_file, "rb") as stdin:
-        if cut_at is None:
-            status, out, err = run([path], stdin=stdin)
-            return out, err, status
-        with start([path], stdin=stdin) as proc:
+        with start([path], stdin=stdin, cap=limit) as proc:
             out = bytearray()
-            while len(out) < cut_at:
-                chunk = proc.read(cut_at - len(out))
+            while len(out) < limit:
+                chunk = proc.read(limit - len(out))
                 if not chunk:
                     break
                 out += chunk
+            if cut_at is None and len(out) < limit:
+                _, err = proc.communicate()
+                return bytes(out), err, proc.returncode
         return bytes(out), b"", proc.returncode
 
 

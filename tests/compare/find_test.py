@@ -24,14 +24,13 @@ import argparse
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import faithful_test  # noqa: E402  (the programs run as processes)
-from tool_run import run  # noqa: E402
+from tool_run import run, start  # noqa: E402
 
 CODES = ["%d%d%d%d" % (a, b, c, d) for a in (0, 1) for b in (0, 1) for c in (0, 1) for d in (0, 1)]
 VARIANTS = [c for c in CODES if c != "0100"]
@@ -50,7 +49,7 @@ def real_told_apart(bin_dir, path):
 
 def find(tool, folder, seed, budget, given):
     status, out, err = run([tool, "--find", folder, "--seed", str(seed), "--budget", str(budget), "-f", "json"] + given,
-                           timeout=budget + 40)
+                           timeout=min(50, budget + 40))
     records = [json.loads(line) for line in out.decode().splitlines()]
     return status, err, records
 
@@ -97,7 +96,7 @@ def check_run(bin_dir, folder, status, err, records, given_told, before):
 
 def find_files(tool, folder, args):
     """(exit status, stdout, stderr, {name: bytes}) of a search into a new folder."""
-    status, out, err = run([tool, "--find", folder] + args, timeout=240)
+    status, out, err = run([tool, "--find", folder] + args, timeout=50)
     files = {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))} \
         if os.path.isdir(folder) else {}
     return status, out, err, files
@@ -112,12 +111,9 @@ def budgets(bin_dir, repo, work, scale):
     for seed, count in ((2, int(8000 * scale)), (5, int(15000 * scale))):
         common = ["--seed", str(seed), "--budget-dialogues", str(count), "-f", "json"]
         _, _, _, one = find_files(tool, os.path.join(work, "j1-%d" % seed), common + ["-j", "1"])
-        busy = subprocess.Popen([sys.executable, "-c", "while True: pass"])
-        try:
+        # Another process keeps a core busy meanwhile.
+        with start([sys.executable, "-c", "while True: pass"]):
             _, _, _, two = find_files(tool, os.path.join(work, "j2-%d" % seed), common + ["-j", "2"])
-        finally:
-            busy.kill()
-            busy.wait()
         _, _, _, listed = find_files(tool, os.path.join(work, "v-%d" % seed), common + ["--values", builtin])
         if not one or one != two or one != listed:
             problems.append("seed %d, %d dialogues: -j 1 wrote %r, -j 2 under load %r, the lists from a file %r"

@@ -21,13 +21,11 @@ usage: mutation_report_test.py BIN_DIR REPO_DIR CACHE_DIR
 import json
 import os
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tool_run import run  # noqa: E402
+from tool_run import npm_package, run  # noqa: E402
 
 SKIP = 77
 PACKAGE = "mutation-testing-report-schema@2"
@@ -36,23 +34,7 @@ SCHEMA = os.path.join("node_modules", "mutation-testing-report-schema", "dist", 
 
 
 def schema_file(cache):
-    path = os.path.join(cache, SCHEMA)
-    if os.path.exists(path):
-        return path
-    npm = shutil.which("npm")
-    if npm is None:
-        print("not run: npm is not installed")
-        sys.exit(SKIP)
-    os.makedirs(cache, exist_ok=True)
-    try:
-        done = subprocess.run([npm, "install", "--no-save", "--no-audit", "--no-fund", "--prefix", cache, PACKAGE],
-                              capture_output=True, timeout=300)
-    except subprocess.TimeoutExpired:
-        done = None
-    if done is None or done.returncode != 0 or not os.path.exists(path):
-        print("not run: npm could not install %s: %s" % (PACKAGE, done.stderr.decode()[-300:] if done else "timeout"))
-        sys.exit(SKIP)
-    return path
+    return npm_package(cache, PACKAGE, SCHEMA)
 
 
 FIELDS = ["Check_Policy", "Stride_Check", "Tax_Check", "Row_Stepping", "Arithmetic", "Row_Layout", "Canned_Table"]

@@ -189,7 +189,7 @@ def malformed(tool):
     return problems
 
 
-def measured(tool, args, stdin_path, timeout=120, cap=128 << 20):
+def measured(tool, args, stdin_path, timeout=50, cap=128 << 20):
     """(exit status, records, stderr, peak memory in KiB) under GNU time."""
     with tempfile.NamedTemporaryFile() as peak, open(stdin_path, "rb") as f:
         status, out, err = run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name, tool, "--stream"] + args,

@@ -16,10 +16,12 @@ costs one time limit per test, not one per run."""
 import fcntl
 import os
 import resource
+import shutil
 import selectors
 import signal
 import stat
 import subprocess
+import sys
 import threading
 import time
 
@@ -297,3 +299,32 @@ def run(argv, stdin=b"", timeout=TIMEOUT, cap=OUTPUT_CAP, **popen):
     with start(argv, stdin=given, timeout=timeout, cap=cap, **popen) as proc:
         out, err = proc.communicate(feed)
     return proc.returncode, out, err
+
+
+# The exit status of a test that cannot run here (ctest's SKIP_RETURN_CODE).
+NOT_RUN = 77
+
+
+def npm_package(cache, package, wanted):
+    """The path of the file wanted (relative to cache) of an npm package,
+    installed into the folder cache at the first call. A test that needs it
+    is not run (exit status NOT_RUN, the reason on standard output) when npm
+    is missing or cannot install it: the registry is not always reachable.
+    npm is not a program under test; its install may take minutes."""
+    path = os.path.join(cache, wanted)
+    if os.path.exists(path):
+        return path
+    npm = shutil.which("npm")
+    if npm is None:
+        print("not run: npm is not installed")
+        sys.exit(NOT_RUN)
+    os.makedirs(cache, exist_ok=True)
+    try:
+        done = subprocess.run([npm, "install", "--no-save", "--no-audit", "--no-fund", "--prefix", cache, package],
+                              capture_output=True, timeout=300, start_new_session=True)
+    except subprocess.TimeoutExpired:
+        done = None
+    if done is None or done.returncode != 0 or not os.path.exists(path):
+        print("not run: npm could not install %s: %s" % (package, done.stderr.decode()[-300:] if done else "timeout"))
+        sys.exit(NOT_RUN)
+    return path

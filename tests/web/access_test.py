@@ -16,13 +16,13 @@ usage: access_test.py PAGE REPO_DIR CACHE_DIR
 """
 import json
 import os
-import shutil
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import browser  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "compare"))
+from tool_run import npm_package  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -35,23 +35,7 @@ PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
 def axe_script(cache):
-    path = os.path.join(cache, SCRIPT)
-    if os.path.exists(path):
-        return open(path, encoding="utf-8").read()
-    npm = shutil.which("npm")
-    if npm is None:
-        print("not run: npm is not installed")
-        sys.exit(SKIP)
-    os.makedirs(cache, exist_ok=True)
-    try:
-        done = subprocess.run([npm, "install", "--no-save", "--no-audit", "--no-fund", "--prefix", cache, PACKAGE],
-                              capture_output=True, timeout=300)
-    except subprocess.TimeoutExpired:
-        done = None
-    if done is None or done.returncode != 0 or not os.path.exists(path):
-        print("not run: npm could not install %s: %s" % (PACKAGE, done.stderr.decode()[-300:] if done else "timeout"))
-        sys.exit(SKIP)
-    return open(path, encoding="utf-8").read()
+    return open(npm_package(cache, PACKAGE, SCRIPT), encoding="utf-8").read()
 
 
 def violations(driver, axe):

@@ -18,15 +18,13 @@ usage: mutation_viewer_test.py BIN_DIR REPO_DIR CACHE_DIR
 """
 import json
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "compare"))
-from tool_run import run  # noqa: E402
+from tool_run import npm_package, run  # noqa: E402
 
 SKIP = 77
 PACKAGE = "mutation-testing-elements@3"
@@ -44,23 +42,7 @@ function deep(root, selector) {
 
 
 def elements(cache):
-    path = os.path.join(cache, SCRIPT)
-    if os.path.exists(path):
-        return path
-    npm = shutil.which("npm")
-    if npm is None:
-        print("not run: npm is not installed")
-        sys.exit(SKIP)
-    os.makedirs(cache, exist_ok=True)
-    try:
-        done = subprocess.run([npm, "install", "--no-save", "--no-audit", "--no-fund", "--prefix", cache, PACKAGE],
-                              capture_output=True, timeout=300)
-    except subprocess.TimeoutExpired:
-        done = None
-    if done is None or done.returncode != 0 or not os.path.exists(path):
-        print("not run: npm could not install %s: %s" % (PACKAGE, done.stderr.decode()[-300:] if done else "timeout"))
-        sys.exit(SKIP)
-    return path
+    return npm_package(cache, PACKAGE, SCRIPT)
 
 
 def wait_for(driver, script, timeout=30):
