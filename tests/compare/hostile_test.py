@@ -206,8 +206,10 @@ def many_dialogues(folder, n):
 @case("folders")
 def a_folder_of_many_dialogues(c):
     """Every dialogue once, in name order, in bounded memory: a folder twice
-    as large takes at most 64 bytes a dialogue more (the little the tool
-    keeps of each, not its name nor its outputs); a broken link is trouble;
+    as large takes at most 96 bytes a dialogue more (the little the tool
+    keeps of each: its classes, its identity of eight bytes, and the first
+    mebibyte of names for the analysis; not a name of its own, nor its
+    outputs); a broken link is trouble;
     a reader that closes the pipe holds only whole records."""
     n = c.args.folder_size
     folder = c.path("many")
@@ -222,7 +224,7 @@ def a_folder_of_many_dialogues(c):
         # one run to the next within a few pages.
         many_dialogues(c.path("twice as many"), 2 * n)
         peaks = [measured(c.tool, ["-j", "1", f], stdout=DEVNULL)[3] for f in (folder, c.path("twice as many"))]
-        if peaks[1] - peaks[0] > n * 64 >> 10:
+        if peaks[1] - peaks[0] > n * 96 >> 10:
             problems.append("folder: peak memory %d KiB for %d dialogues, %d KiB for %d" % (peaks[1], 2 * n, peaks[0], n))
     lines = result[1].splitlines()
     records = [l for l in lines if RECORD.match(l)]
