@@ -148,11 +148,11 @@ def typing(driver):
 
 
 def cut_marks(driver):
-    """Under a row limit of 5 the reference's table (10 to 10.5 by 0.1) is
+    """Under a row limit of 5 the reference's table (10 to 10.6 by 0.1) is
     cut, and 0011's (which writes no table for this dialogue) is not: its
     cell and mark still say c, as does every other variant's."""
     set_settings(driver, max_rows=5)
-    type_dialogue(driver, ["10", "10.5", "0.1", "20", ""])
+    type_dialogue(driver, ["10", "10.6", "0.1", "20", ""])
     i = driver.execute_script("return state.current")
     WebDriverWait(driver, 10).until(lambda d: d.find_elements(By.ID, "matrix-%d-1" % i))
     cells = driver.execute_script("""
