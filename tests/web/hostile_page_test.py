@@ -322,8 +322,9 @@ def class_pages(driver, page, tool):
             emptied.append(e["entries"][1]["name"])
 
         # (what, the page (or what makes it), words its notice must hold,
-        # the students shown, their suites when opened (None: not checked),
-        # and a notice on opening)
+        # the students shown, their suites when opened (None: not checked;
+        # or what gives them, once the page is made), and a notice on
+        # opening)
         cases = [
             ("hostile students, dialogues and title", report, "", students, suites, ""),
             ("a row that is not JSON", lambda: rewrite_element(report, 'class="student-grade"', 1, lambda t: t[: len(t) // 2], "row"),
@@ -333,7 +334,7 @@ def class_pages(driver, page, tool):
             ("a student's suite damaged", lambda: rewrite_element(report, 'class="student-entries"', 0, lambda t: t[: len(t) // 2], "suite"),
              "", students, [[]] + suites[1:], "damaged"),
             ("a record with \"runs\":[]", lambda: rewrite_element(report, 'class="student-entries"', 3, json_change(no_runs), "runs"),
-             "", students, suites[:3] + [[n for n in suites[3] if n not in emptied]] + suites[4:],
+             "", students, lambda: suites[:3] + [[n for n in suites[3] if n not in emptied]] + suites[4:],
              "its runs are not the 16 programs' (0 runs)"),
             ("a damaged summary", lambda: rewrite_element(report, 'id="class-summary"', 0, lambda t: t[:-40], "summary"),
              "the class summary: it is not JSON", students, None, ""),
@@ -342,6 +343,7 @@ def class_pages(driver, page, tool):
         for what, path, words, want_students, want_suites, opening in cases:
             try:
                 path = path() if callable(path) else path
+                want_suites = want_suites() if callable(want_suites) else want_suites
             except ValueError as e:  # the page the tool wrote is not as the case expects
                 problems.append("%s: the page cannot be changed: %s" % (what, e))
                 continue

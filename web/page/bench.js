@@ -441,8 +441,17 @@ async function openedWith() {
   }
 }
 
+// The page's script stands before the results written into the page, so
+// that the engine starts while a large page is still being read; they are
+// read once the whole document is.
+const documentRead = new Promise((resolve) => {
+  if (document.readyState !== "loading") resolve();
+  else document.addEventListener("DOMContentLoaded", resolve, { once: true });
+});
+
 (async () => {
   const programs = await call("programs");
+  await documentRead;
   state.codes = programs.programs.map((p) => p.code);
   state.reference = programs.reference;
   state.variants = state.codes.filter((c) => c !== state.reference);
