@@ -97,7 +97,7 @@ def ready(driver, ctx):
 def rows_equal_json(driver, ctx):
     problems = []
     shown = driver.execute_script("""
-        return [...document.querySelectorAll('#gradebook tbody tr')].map((tr) => [...tr.children].map((c) => c.innerText.trim()));""")
+        return [...document.querySelectorAll('#gradebook .rows [role=row]')].map((r) => [...r.children].map((c) => [...c.childNodes].map((n) => n.textContent).join('\\n')));""")
     want = [row_texts(r) for r in ctx["rows"]]
     if len(shown) != len(want):
         problems.append("%d rows, the tool %d" % (len(shown), len(want)))

@@ -88,29 +88,36 @@ function readClass() {
 }
 
 // --- The gradebook and the class summary --------------------------------------------
+// Counts with thousands separated (toLocaleString is slow when called
+// thousands of times).
+const numberFormat = new Intl.NumberFormat("en");
+const count = (n) => (n < 1000 ? String(n) : numberFormat.format(n));
 const names = (list, count = list.length) => {
   const shown = list.slice(0, 100);
   const rest = count - shown.length;
   const out = [];
   shown.forEach((n, i) => { if (i) out.push(", "); out.push(el("bdi", {}, n)); });
-  if (rest > 0) out.push((shown.length ? " and " : "") + rest.toLocaleString("en") + " more");
+  if (rest > 0) out.push((shown.length ? " and " : "") + numberFormat.format(rest) + " more");
   return out;
 };
 // A cell of a count and, under it, the names it counts.
-function countCell(count, list, listed = list.length ? list : null) {
-  const cell = el("td", { class: "num" }, count.toLocaleString("en"));
-  if (count > 0 && listed) cell.append(el("span", { class: "names" }, ...names(listed, count)));
+function countCell(n, list, listed = list.length ? list : null) {
+  const cell = el("span", { role: "cell", class: "num" }, count(n));
+  if (n > 0 && listed) cell.append(el("span", { class: "names" }, ...names(listed, n)));
   return cell;
 }
+// The gradebook is a table of rows laid out each on its own, in columns of
+// fixed widths: the rows out of sight are not laid out (bench.css), so
+// that a class of any size is drawn at once.
 function gradeRow(s, i) {
   const g = s.grade;
   const variants = state.variants.length || 15;
-  const told = el("td", { class: "num" }, g.score + " of " + variants);
+  const told = el("span", { role: "cell", class: "num" }, g.score + " of " + variants);
   if (g.not_told_apart.length) told.append(el("span", { class: "names" }, "not: " + g.not_told_apart.join(" ")));
-  return el("tr", {},
-    el("th", { scope: "row" }, el("button", { type: "button", class: "student", "data-i": String(i), onclick: () => openStudent(i) }, el("bdi", {}, g.student))),
+  return el("div", { role: "row" },
+    el("span", { role: "rowheader" }, el("button", { type: "button", class: "student", "data-i": String(i), onclick: () => openStudent(i) }, el("bdi", {}, g.student))),
     told,
-    el("td", { class: "num" }, g.dialogues.toLocaleString("en")),
+    el("span", { role: "cell", class: "num" }, count(g.dialogues)),
     countCell(g.minimum.length, g.minimum),
     countCell(g.redundant.count, g.redundant.first),
     countCell(g.reference_stopped.count, g.reference_stopped.first),
@@ -120,9 +127,8 @@ function gradeRow(s, i) {
 function renderGradebook() {
   const heads = ["student", "told apart", "dialogues", "minimum", "redundant", "reference stopped", "trouble", "warnings"];
   $("gradebook").replaceChildren(
-    el("caption", { class: "sr-only" }, "The gradebook: a row a student"),
-    el("thead", {}, el("tr", {}, ...heads.map((h, i) => el("th", { scope: "col", class: i ? "num" : "" }, h)))),
-    el("tbody", {}, ...book.students.map(gradeRow)));
+    el("div", { role: "rowgroup", class: "head" }, el("div", { role: "row" }, ...heads.map((h, i) => el("span", { role: "columnheader", class: i ? "num" : "" }, h)))),
+    el("div", { role: "rowgroup", class: "rows" }, ...book.students.map(gradeRow)));
   $("class-count").textContent = plural(book.students.length, "student", "students");
   renderClassSummary();
 }
