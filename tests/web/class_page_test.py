@@ -13,7 +13,9 @@ Chromium, as a teacher uses it, one browser and a table of cases:
 - an edit in a student's suite is judged and stays when the student is
   opened again; the suite the browser keeps for the bench is left alone;
 - the keyboard reaches the gradebook through the skip link, opens a student
-  with Enter and comes back; at 390 px nothing scrolls the page sideways.
+  with Enter and comes back; at 390 px nothing scrolls the page sideways;
+- a dialogue over the 1 MiB a page carries is left out of the student's
+  suite with a note, its results counted in the gradebook.
 
 usage: class_page_test.py PAGE BIN_DIR REPO_DIR
 """
@@ -268,9 +270,33 @@ def phone(driver, ctx):
     return problems
 
 
+def large_left_out(driver, ctx):
+    """A class whose student holds a dialogue over 1 MiB: the row counts
+    it, the suite opened leaves it out and says so."""
+    problems = []
+    folder = ctx["folder"]
+    for name, data in [("small", b"10\n12\n0.3\n20\n\n"), ("large", b"10\n12\n0.3\n20\n\n" + b" " * (1 << 20))]:
+        os.makedirs(os.path.join(folder, "big", "ada"), exist_ok=True)
+        with open(os.path.join(folder, "big", "ada", name), "wb") as f:
+            f.write(data)
+    os.makedirs(os.path.join(folder, "big", "ben"), exist_ok=True)
+    path = os.path.join(folder, "big.html")
+    with open(path, "wb") as f:
+        f.write(run([ctx["tool"], "--class", "-f", "html", os.path.join(folder, "big")], env=dict(os.environ, QUORVEL_PAGE=ctx["page"]))[1])
+    browser.open_page(driver, path)
+    driver.execute_script(SPY)
+    row = driver.execute_script("return [...document.querySelectorAll('#gradebook .rows [role=row]')][0].children[2].textContent")
+    open_student(driver, 0)
+    names = driver.execute_script("return state.entries.map((d) => d.name)")
+    note = driver.find_element(By.ID, "student-note").text
+    if row != "2" or names != ["small"] or "1 dialogue over 1 MiB, left out of this page" not in note:
+        problems.append("the row says %r dialogues, the suite %r, the note %r" % (row, names, note))
+    return problems
+
+
 CASES = [("ready, titled and dated", ready), ("the rows and summary are the JSON gradebook's", rows_equal_json),
          ("each row opens the student's suite", students_open), ("edits are judged and stay", edits_stay),
-         ("the keyboard", keyboard), ("a phone", phone)]
+         ("the keyboard", keyboard), ("a phone", phone), ("a dialogue over 1 MiB", large_left_out)]
 
 # Every request the page sends its worker, by its op.
 SPY = """window.quorvelOps = [];
@@ -297,7 +323,7 @@ def main():
             WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.body.dataset.saved"))
             browser.requests(driver)
             browser.open_page(driver, class_page)
-            ctx = {"tool": tool, "repo": repo, "head": head, "rows": rows, "summary": summary,
+            ctx = {"tool": tool, "repo": repo, "page": page, "folder": folder, "head": head, "rows": rows, "summary": summary,
                    "requests": [u for u in browser.requests(driver) if not u.startswith(("file:", "blob:", "data:"))]}
             driver.execute_script(SPY)
             for name, case in CASES:

@@ -202,9 +202,14 @@ function startClass() {
   $("report-note").textContent = "Written by quorvel-compare --class" + (book.judged ? ", judged " + book.judged : "") + ": " +
     plural(book.students.length, "student", "students") +
     (s ? ", " + s.students_by_score[15] + " tell apart all 15, trouble in " + s.with_trouble + ", warnings for " + s.with_warnings + ", exit status " + s.exit_status : "") + ".";
-  if (book.refused.length) notice("Parts of the class written into this page were refused; the rest is shown:", book.refused);
+  classNotice();
   showView(false);
   renderGradebook();
+}
+// What was refused of the class, said while the gradebook is shown.
+function classNotice() {
+  if (book.refused.length) notice("Parts of the class written into this page were refused; the rest is shown:", book.refused);
+  else $("notice").hidden = true;
 }
 
 // A student's suite opened: read once by the worker, then drawn from its
@@ -247,7 +252,7 @@ function closeStudent() {
   state.current = -1;
   state.chosen = null;
   state.analysis = null;
-  $("notice").hidden = true;
+  classNotice();
   showView(false);
   drawAll();
   const button = document.querySelector("button.student[data-i='" + book.open + "']");
