@@ -183,10 +183,11 @@ void Text_Summary(const Class_Tally& t, const Class_Overlap& overlap, std::strin
     out += "suites with mostly the same dialogues (4 in 5 or more of those either holds):\n";
     for (std::size_t i = 0; i < r.Similar.size() && i < Listed_Lines; ++i) {
       const Similar_Suites& p = r.Similar[i];
-      Wrapped(out, Under_Row,
-              {Shown_For_Terminal(overlap.Student(p.First)) + " and", Shown_For_Terminal(overlap.Student(p.Second)) + ":",
-               std::to_string(p.Common) + " of " + std::to_string(p.Either) + " in common"},
-              " ");
+      Wrapped(
+          out, Under_Row,
+          {Shown_For_Terminal(overlap.Student(p.First)) + " and", Shown_For_Terminal(overlap.Student(p.Second)) + ":",
+           std::to_string(p.Common) + " of " + std::to_string(p.Either) + " in common"},
+          " ");
     }
     if (r.Pairs > Listed_Lines) {
       out += std::string(Under_Row) + "and " + Plural(r.Pairs - Listed_Lines, "more pair", "more pairs") + "\n";
@@ -269,13 +270,15 @@ void Text_Row(const Report_Options& o, const Student_Grade& g, std::string& out)
   if (!g.Minimum.empty()) Wrapped(out, under + "minimum: ", Shown_All(g.Minimum, Shown_For_Terminal));
   if (g.Redundant.Count > 0) Wrapped(out, under + "redundant: ", Shown_Count(g.Redundant, Shown_For_Terminal));
   if (g.Notes.Reference_Stopped.Count > 0) {
-    Wrapped(out, under + "reference stopped before its table: ", Shown_Count(g.Notes.Reference_Stopped, Shown_For_Terminal));
+    Wrapped(out,
+            under + "reference stopped before its table: ", Shown_Count(g.Notes.Reference_Stopped, Shown_For_Terminal));
   }
   for (const std::string& t : g.Notes.Troubles.First) Wrapped(out, under + "trouble: ", {Shown_For_Terminal(t)});
   if (g.Notes.Troubles.Count > g.Notes.Troubles.First.size()) {
     out += under + "trouble: and " + std::to_string(g.Notes.Troubles.Count - g.Notes.Troubles.First.size()) + " more\n";
   }
-  for (const Student_Warning& w : g.Notes.Warnings) Wrapped(out, under + "warning: ", {Warning_Text(w, Shown_For_Terminal)});
+  for (const Student_Warning& w : g.Notes.Warnings)
+    Wrapped(out, under + "warning: ", {Warning_Text(w, Shown_For_Terminal)});
   if (g.Notes.Warning_Count > g.Notes.Warnings.size()) {
     out += under + "warning: and " + std::to_string(g.Notes.Warning_Count - g.Notes.Warnings.size()) + " more\n";
   }
