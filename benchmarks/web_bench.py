@@ -155,7 +155,7 @@ def main():
             size = os.path.getsize(page_of_class)
             opened = [ready_ms(driver, page_of_class) for _ in range(3)]
             longest = driver.execute_script("return window.quorvelLongest")
-            figures.append(("the class page of 300 students x 50 dialogues (%.0f MB), open to ready (best of 3)" % (size / 1e6),
+            figures.append(("class page, 300 x 50 dialogues (%.0f MB), open to ready (best of 3)" % (size / 1e6),
                             "%.0f ms" % min(opened), min(opened) <= 1000, "at most 1 s (longest task %.0f ms)" % longest))
             student = driver.execute_async_script("""
                 const done = arguments[0], start = performance.now();
