@@ -484,7 +484,7 @@ def check_memory(tool, limit):
         with open(page, "w") as f:
             f.write(STAND_IN)
         status, out, err = run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak, tool, "--class", "-f", "html",
-                                os.path.join(tmp, "class")], timeout=120, env=dict(os.environ, QUORVEL_PAGE=page))
+                                os.path.join(tmp, "class")], timeout=50, env=dict(os.environ, QUORVEL_PAGE=page))
         kib = int(open(peak).read().split()[-1])
         print("a large class's page: peak memory %d KiB, %d bytes" % (kib, len(out)))
         if status != 0 or err or out.count(b'class="student-grade"') != 301 or kib > limit:
