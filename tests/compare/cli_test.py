@@ -24,6 +24,9 @@ BASIC_MARKS = ".  .  .  x  x  .  .  x  .  .  .  .  .  .  x"
 # Lines past 80 columns wrap there, with a hanging indent.
 BASIC_SUMMARY = "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011\n    1100 1101 1110\n"
 EXAMPLES = "examples/dialogues"
+# A folder made for each run, in place of this name: a search that finds
+# something writes there, never into the source tree.
+SCRATCH = "<scratch folder>"
 
 
 def text(*lines):
@@ -84,7 +87,7 @@ CASES = [
     ("find: a seed that is no number", ["--find", "unused", "--seed", "-3"], b"", 2, "",
      [r"^quorvel-compare: --seed: '-3' is not a whole number from 0 to 18446744073709551615$"]),
     # --seed and --budget are decimal, over their whole range.
-    ("find: the largest seed", ["--find", EXAMPLES, "--seed", "18446744073709551615", "-f", "json", EXAMPLES], b"", 0,
+    ("find: the largest seed", ["--find", SCRATCH, "--seed", "18446744073709551615", "-f", "json", EXAMPLES], b"", 0,
      [r'^\{"find":\{.*"seed":18446744073709551615,'], []),
     ("find: a seed past the largest", ["--find", "unused", "--seed", "18446744073709551616"], b"", 2, "",
      [r"^quorvel-compare: --seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615$"]),
@@ -97,10 +100,10 @@ CASES = [
     ("find: an infinite budget", ["--find", "unused", "--budget", "inf"], b"", 2, "", [r"--budget: 'inf' is not a"]),
     ("find: a budget that is not a number", ["--find", "unused", "--budget", "nan"], b"", 2, "",
      [r"--budget: 'nan' is not a"]),
-    ("find: a budget with a fraction", ["--find", EXAMPLES, "--budget", "2.5", EXAMPLES], b"", 0,
+    ("find: a budget with a fraction", ["--find", SCRATCH, "--budget", "2.5", EXAMPLES], b"", 0,
      "find: the dialogues given tell apart every variant; nothing to search for\n", []),
     ("find: with --show", ["--find", "unused", "--show"], b"", 2, "", [r"^quorvel-compare: --show cannot go with --find$"]),
-    ("find: nothing to search for", ["--find", EXAMPLES, EXAMPLES], b"", 0,
+    ("find: nothing to search for", ["--find", SCRATCH, EXAMPLES], b"", 0,
      "find: the dialogues given tell apart every variant; nothing to search for\n", []),
     ("operands in order", ["-e", "x", EXAMPLES + "/basic", "-e", BASIC], b"", 1,
      [r"\n-e 1 .*\nexamples/dialogues/basic +\. .*\n-e 2 "], []),
@@ -703,7 +706,8 @@ def main():
     tool = os.path.join(bin_dir, "quorvel-compare")
     failures = []
     for name, args, stdin, status, want_out, want_err in CASES:
-        code, out, err = run([tool] + args, stdin=stdin, cwd=repo)
+        with tempfile.TemporaryDirectory() as scratch:
+            code, out, err = run([tool] + [scratch if a == SCRATCH else a for a in args], stdin=stdin, cwd=repo)
         out, err = out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
         problems = []
         if code != status:
