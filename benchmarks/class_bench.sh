@@ -8,7 +8,11 @@
 # wall clock, its default worker processes) and measures its peak memory
 # (maximum resident set, of the tool and of the largest worker), on that
 # class and on one twice as large, to show how memory grows with the
-# students. Prints the figures and the goals.
+# students; the same for the class page (--format html, written into a
+# stand-in page: the tool's memory does not depend on the page's size),
+# beside the JSON gradebook's, whose class summary (the shared dialogues)
+# both compute and CSV does not.
+# Prints the figures and the goals.
 set -euo pipefail
 bin=$1
 students=${2:-300}
@@ -50,10 +54,14 @@ calc() { awk "BEGIN { print $1 }"; }
 
 # Peak resident memory in KiB of the tool and of its largest worker: the
 # tool's own from /usr/bin/time, the workers' from their /proc status.
-peak_kib() {  # CLASS
-  /usr/bin/time -f '%M' -o "$work/time" "$bin/quorvel-compare" --class "$1" -f csv >/dev/null
+peak_kib() {  # CLASS [FORMAT] [JOBS]
+  local jobs=()
+  if [ -n "${3:-}" ]; then jobs=(-j "$3"); fi
+  /usr/bin/time -f '%M' -o "$work/time" "$bin/quorvel-compare" "${jobs[@]}" --class "$1" -f "${2:-csv}" >/dev/null
   cat "$work/time"
 }
+printf '<html><script type="application/json" id="embedded">/*@EMBEDDED@*/</script></html>\n' >"$work/page.html"
+export QUORVEL_PAGE=$work/page.html
 
 make_class "$work/class" "$students"
 make_class "$work/double" $((students * 2))
@@ -78,7 +86,29 @@ printf '  %-44s %8.1f MiB\n' "peak memory, largest process ($((students * 2)) st
 printf '  %-44s %8.1f MiB\n' "peak memory, one process (-j 1, $students)" "$(calc "$single / 1024")"
 printf '  %-44s %8.1f MiB\n' "peak memory, one process (-j 1, $((students * 2)))" "$(calc "$single2 / 1024")"
 growth=$(calc "($single2 - $single) / $students")
+start=$(now)
+"$bin/quorvel-compare" --class "$work/class" -f html >"$work/class.html"
+html_time=$(calc "$(now) - $start")
+html_one=$(peak_kib "$work/class" html)
+html_two=$(peak_kib "$work/double" html)
+html_single=$(peak_kib "$work/class" html 1)
+html_single2=$(peak_kib "$work/double" html 1)
+json_single=$(peak_kib "$work/class" json 1)
+json_single2=$(peak_kib "$work/double" json 1)
+# The page's cost beyond the gradebook's: the larger of the two classes'.
+more=$((html_single - json_single))
+more2=$((html_single2 - json_single2))
+html_more=$((more > more2 ? more : more2))
 printf '  %-44s %8.2f KiB per student\n' "growth with the students (-j 1)" "$growth"
+printf '\nthe class page (--format html), %.1f MB\n' "$(calc "$(wc -c <"$work/class.html") / 1000000")"
+printf '  %-44s %8.2f s\n' "time" "$html_time"
+printf '  %-44s %8.1f MiB\n' "peak memory, largest process ($students students)" "$(calc "$html_one / 1024")"
+printf '  %-44s %8.1f MiB\n' "peak memory, largest process ($((students * 2)) students)" "$(calc "$html_two / 1024")"
+printf '  %-44s %8.1f MiB\n' "peak memory, one process (-j 1, $students)" "$(calc "$html_single / 1024")"
+printf '  %-44s %8.1f MiB\n' "peak memory, one process (-j 1, $((students * 2)))" "$(calc "$html_single2 / 1024")"
+printf '  %-44s %8.1f MiB\n' "the JSON gradebook, one process (-j 1, $students)" "$(calc "$json_single / 1024")"
+printf '  %-44s %8.1f MiB\n' "the JSON gradebook, one process (-j 1, $((students * 2)))" "$(calc "$json_single2 / 1024")"
+printf '  %-44s %8.0f KiB\n' "the page's more than the JSON gradebook" "$html_more"
 status=0
 goal() {
   if [ "$1" = 1 ]; then printf '  met  %s\n' "$2"; else printf '  MISS %s\n' "$2"; status=1; fi
@@ -89,4 +119,6 @@ goal "$(calc "($one <= 32768 && $single <= 32768) ? 1 : 0")" "peak memory at mos
 # shared dialogues, 12 bytes per dialogue and its name: about 1 KiB per
 # student of 50 dialogues.
 goal "$(calc "($growth <= 2) ? 1 : 0")" "memory grows only by the gradebook (at most 2 KiB per student of $dialogues dialogues)"
+goal "$(calc "($html_one <= 32768 && $html_single <= 32768) ? 1 : 0")" "the class page: peak memory at most 32 MiB"
+goal "$(calc "($html_more <= 1024) ? 1 : 0")" "the class page: at most 1 MiB more than the JSON gradebook, whatever the students"
 exit $status

@@ -2,7 +2,8 @@
 """The page in this machine's Chromium (make bench): its size, its first
 render from file://, one small dialogue judged for all sixteen programs in
 its worker; a page of quorvel-compare --format html with 10,000 dialogues
-opened to ready, a link of 20,000 tiny dialogues opened, a JSON Lines
+opened to ready, the class page of --class --format html for 300 students
+of 50 small dialogues opened to ready and a student's suite opened in it, a link of 20,000 tiny dialogues opened, a JSON Lines
 report of 10,000 dialogues opened, drawn and scrolled; the longest task of
 the page's main thread while a dialogue of 10^6 lines, and one of 64 MiB,
 is imported and shown; the suite after a reload; axe-core's violations
@@ -53,6 +54,31 @@ def tool_output(argv, path, env=None):
     with open(path, "wb") as out:
         subprocess.run(argv, stdout=out, check=False, env=env)
     return path
+
+
+def class_folder(folder, students=300, dialogues=50):
+    """A class as students write it: tables of 1 to 5 rows, now and then a
+    refused value, a word or Windows line ends; a tenth of the dialogues one
+    of a few shared ones."""
+    top = os.path.join(folder, "class-%d" % students)
+    rng = random.Random(2027)
+    for s in range(students):
+        path = os.path.join(top, "student%04d" % s)
+        os.makedirs(path)
+        for i in range(dialogues):
+            if rng.random() < 0.1:
+                k = rng.randrange(5)
+                text = "%d\n%d\n0.5\n20\n\n" % (10 + k, 12 + k)
+            else:
+                first = rng.randrange(100)
+                text = ("-%d\n" % rng.randint(1, 9) if rng.random() < 0.1 else "") + "%d\n%d\n" % (first, first + rng.randrange(5))
+                text += ("abc\n" if rng.random() < 0.05 else "") + "%s\n%s\n\n" % (
+                    rng.choice(["0.5", "1", "0.25", "0.3", "2", "0.1"]), rng.choice(["10", "20", "25", "12.5", "6", "0"]))
+            if rng.random() < 0.05:
+                text = text.replace("\n", "\r\n")
+            with open(os.path.join(path, "d%02d" % i), "w", newline="") as f:
+                f.write(text)
+    return top
 
 
 def tiny_link(count):
@@ -122,6 +148,24 @@ def main():
             longest = driver.execute_script("return window.quorvelLongest")
             figures.append(("a --format html page of 10,000 dialogues, open to ready (best of 3)", "%.0f ms" % min(opened),
                             min(opened) <= 1000, "at most 1 s (longest task %.0f ms)" % longest))
+            # The class page: the gradebook ready, then a student opened.
+            top = class_folder(folder)
+            page_of_class = tool_output([tool, "--class", "-f", "html", top], os.path.join(folder, "class.html"),
+                                        env=dict(os.environ, QUORVEL_PAGE=os.path.abspath(page)))
+            size = os.path.getsize(page_of_class)
+            opened = [ready_ms(driver, page_of_class) for _ in range(3)]
+            longest = driver.execute_script("return window.quorvelLongest")
+            figures.append(("class page, 300 x 50 dialogues (%.0f MB), open to ready (best of 3)" % (size / 1e6),
+                            "%.0f ms" % min(opened), min(opened) <= 1000, "at most 1 s (longest task %.0f ms)" % longest))
+            student = driver.execute_async_script("""
+                const done = arguments[0], start = performance.now();
+                openStudent(150).then(() => {
+                  const wait = () => (document.body.dataset.analysed === 'true' ? requestAnimationFrame(() => done(performance.now() - start)) : setTimeout(wait, 5));
+                  wait();
+                });""")
+            figures.append(("a student's suite opened from it: matrix, marks and analysis drawn", "%.0f ms" % student,
+                            student <= 200, "at most 200 ms"))
+
             link = tiny_link(20000)
             linked = [ready_ms(driver, page, link) for _ in range(3)]
             figures.append(("a link of 20,000 tiny dialogues (%.1f KB), open to ready (best of 3)" % (len(link) / 1000),

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
@@ -93,6 +94,7 @@ struct Pending_Student {
   std::uint32_t Number = 0;
   std::uint64_t Given = 0, Delivered = 0;
   bool Walked = false;
+  bool Opened = false;  // its element on the class page
   std::unique_ptr<engine::Suite_Analysis> Analysis;
 };
 
@@ -105,8 +107,9 @@ struct Pending_Entry {
 
 class Class_Run {
  public:
-  Class_Run(const Options& o, std::vector<Student_Folder> students, std::string class_name)
-      : O_(o), Students_(std::move(students)), Class_Name_(std::move(class_name)) {
+  // page: the page of --format html, loaded (else null).
+  Class_Run(const Options& o, std::vector<Student_Folder> students, std::string class_name, const Html_Page* page)
+      : O_(o), Students_(std::move(students)), Class_Name_(std::move(class_name)), Page_(page) {
     Report_ = o.Report;
     std::size_t widest = 0;
     for (const Student_Folder& s : Students_) widest = std::max(widest, engine::Display_Width(engine::Shown(s.Name)));
@@ -120,12 +123,18 @@ class Class_Run {
     } else if (Report_.Form != engine::Format::Gradescope) {
       engine::Gradebook_Head(Report_, Class_Name_, Students_.size(), record);
     }
+    if (Page_ != nullptr) {
+      record = std::string(Page_->Before()) +
+               Html_Class_Head(record, O_.Title_Given ? O_.Title : Default_Title(O_), std::time(nullptr));
+    }
     if (!Write_Record(record)) return Say_Cannot_Write();
-    // The judge gives verdicts only: the report is the gradebook.
+    // The judge gives verdicts only, the report is the gradebook; on the
+    // class page, each dialogue's entry too.
     engine::Report_Options quiet = Report_;
-    quiet.Form = engine::Format::Text;
+    quiet.Form = Page_ != nullptr ? engine::Format::Json : engine::Format::Text;
     quiet.Explain = false;
     Session session(quiet);
+    if (Page_ != nullptr) session.Write_Html_Entries();
     const Walk walk = [&](const Visit& visit) {
       for (const Student_Folder& s : Students_) {
         Pending_Student& p = Pending_.emplace_back();
@@ -160,6 +169,7 @@ class Class_Run {
       engine::Junit_Tail(record);
     } else if (Report_.Form != engine::Format::Gradescope) {
       engine::Gradebook_Summary(Report_, Tally_, Overlap_, record);
+      if (Page_ != nullptr) record = Html_Class_Summary(record) + std::string(Page_->After());
     }
     if (!Write_Record(record) || !Flush_Records()) return Say_Cannot_Write();
     return Tally_.Troubles() > 0 ? 2 : 0;
@@ -215,6 +225,12 @@ class Class_Run {
       s.Analysis->Add(m.Groups, entry.Name);
       Overlap_.Add_Dialogue(s.Number, entry.Content, entry.Name);
       if (m.Reference_Failed_Early) s.Notes.Reference_Stopped.Add(entry.Name);
+      // On the class page, written as soon as judged: nothing of a
+      // student's suite is held.
+      if (Page_ != nullptr && !(Open_Student(s) && Write_Record(Html_Named_Entry(m.Out, entry.Name)))) {
+        Failed_ = true;
+        return false;
+      }
     }
     return Finish_Ready();
   }
@@ -227,15 +243,27 @@ class Class_Run {
       Pending_Student& s = Pending_.front();
       const engine::Suite_Analysis none;
       const engine::Student_Grade g = engine::Grade_Of(s.Analysis ? *s.Analysis : none, std::move(s.Notes));
-      Pending_.pop_front();
       Tally_.Add(g);
-      Failed_ = !Write_Grade(g);
+      Failed_ = !Write_Grade(s, g);
+      Pending_.pop_front();
     }
     return !Failed_;
   }
 
-  bool Write_Grade(const engine::Student_Grade& g) {
+  // The element of a student's entries on the class page, opened before
+  // its first entry.
+  bool Open_Student(Pending_Student& s) {
+    if (s.Opened) return true;
+    s.Opened = true;
+    return Write_Record(Html_Student_Open());
+  }
+
+  bool Write_Grade(Pending_Student& s, const engine::Student_Grade& g) {
     std::string record;
+    if (Page_ != nullptr) {
+      engine::Gradebook_Row(Report_, g, record);
+      return Open_Student(s) && Write_Record(Html_Student_Close(record));
+    }
     switch (Report_.Form) {
       case engine::Format::Gradescope: {
         engine::Gradescope_Results(g, true, record);
@@ -254,6 +282,7 @@ class Class_Run {
   engine::Report_Options Report_;
   std::vector<Student_Folder> Students_;
   std::string Class_Name_;
+  const Html_Page* Page_;
   std::deque<Pending_Student> Pending_;
   std::deque<Pending_Entry> Entries_;
   engine::Class_Overlap Overlap_;
@@ -263,7 +292,7 @@ class Class_Run {
 
 }  // namespace
 
-int Run_Class(const Options& o) {
+int Run_Class(const Options& o, std::string_view program) {
   std::vector<Student_Folder> students;
   std::string error;
   std::string class_name;
@@ -308,7 +337,12 @@ int Run_Class(const Options& o) {
     Say(Trouble_Line("--output-dir: " + engine::Shown(o.Output_Dir) + ": " + std::strerror(ENOTDIR)));
     return 2;
   }
-  Class_Run run(o, std::move(students), class_name);
+  Html_Page page;
+  if (o.Html && !page.Load(program, error)) {
+    Say(Trouble_Line(error));
+    return 2;
+  }
+  Class_Run run(o, std::move(students), class_name, o.Html ? &page : nullptr);
   return run.Run();
 }
 

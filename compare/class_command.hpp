@@ -10,12 +10,15 @@
 // summary and, for the shared dialogues, twelve bytes per dialogue.
 #pragma once
 
+#include <string_view>
+
 #include "compare/options.hpp"
 
 namespace compare {
 
 // The exit status: 0 when every student's suite was judged without
-// trouble, 2 on trouble.
-int Run_Class(const Options& o);
+// trouble, 2 on trouble. program: how the tool was started (argv[0]), where
+// the page of --format html is looked for.
+int Run_Class(const Options& o, std::string_view program);
 
 }  // namespace compare

@@ -110,6 +110,18 @@ bool Dialogue_Bytes(const engine::Dialogue_Input& input, std::string& bytes) {
   return true;
 }
 
+// ,"title":..,"judged":.. of a page's head.
+std::string Title_And_Date(std::string_view title, std::time_t judged) {
+  std::string out = ",\"title\":";
+  engine::Json_String(out, engine::Shown(title));
+  struct tm utc {};
+  char date[40] = "";
+  if (::gmtime_r(&judged, &utc) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", &utc);
+  return out + ",\"judged\":\"" + date + "\"";
+}
+
+constexpr std::string_view Element_End = "</script>\n";
+
 }  // namespace
 
 bool Html_Page::Load(std::string_view program, std::string& error) {
@@ -142,12 +154,8 @@ bool Html_Page::Load(std::string_view program, std::string& error) {
 std::string_view Html_Page::After() const { return std::string_view(Page_).substr(At_ + Marker.size()); }
 
 std::string Html_Head(std::string_view json_head, std::string_view title, std::time_t judged) {
-  std::string head = "{\"head\":" + std::string(Without_Line_End(json_head)) + ",\"title\":";
-  engine::Json_String(head, engine::Shown(title));
-  struct tm utc {};
-  char date[40] = "";
-  if (::gmtime_r(&judged, &utc) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", &utc);
-  head += ",\"judged\":\"" + std::string(date) + "\",\"entries\":[null";
+  std::string head = "{\"head\":" + std::string(Without_Line_End(json_head)) + Title_And_Date(title, judged);
+  head += ",\"entries\":[null";
   return Script_Safe(head);
 }
 
@@ -170,6 +178,32 @@ std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Inpu
 
 std::string Html_Summary(std::string_view json_summary) {
   return "],\"summary\":" + Script_Safe(Without_Line_End(json_summary)) + "}";
+}
+
+std::string Html_Class_Head(std::string_view json_head, std::string_view title, std::time_t judged) {
+  return Script_Safe("{\"class\":" + std::string(Without_Line_End(json_head)) + Title_And_Date(title, judged) + "}") +
+         std::string(Element_End);
+}
+
+std::string Html_Student_Open() {
+  return "<script type=\"application/json\" class=\"student-entries\">{\"entries\":[null";
+}
+
+std::string Html_Named_Entry(std::string_view entry, std::string_view name) {
+  std::string out = ",{\"name\":";
+  engine::Json_String(out, engine::Shown(name));
+  out = Script_Safe(out) + ",";
+  out += entry.substr(2);  // after the ",{" that Html_Entry begins with
+  return out;
+}
+
+std::string Html_Student_Close(std::string_view json_row) {
+  return "]}" + std::string(Element_End) + "<script type=\"application/json\" class=\"student-grade\">" +
+         Script_Safe(Without_Line_End(json_row)) + std::string(Element_End);
+}
+
+std::string Html_Class_Summary(std::string_view json_summary) {
+  return "<script type=\"application/json\" id=\"class-summary\">" + Script_Safe(Without_Line_End(json_summary));
 }
 
 }  // namespace compare

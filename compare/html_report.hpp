@@ -45,4 +45,25 @@ std::string Html_Entry(std::string_view json_record, const engine::Dialogue_Inpu
                        bool reference_table);
 std::string Html_Summary(std::string_view json_summary);
 
+// The class page of --class: the page's marker stands alone in a <script
+// type="application/json" id="embedded"> element, which is closed after
+// the class's head and followed by more such elements, one for each
+// student's entries and one for its row of the gradebook, so that the page
+// reads the gradebook at once and a student's suite only when it is
+// opened, and the tool writes them student by student. In order:
+//   Html_Class_Head: {"class":..,"title":..,"judged":..} of the JSON
+//     gradebook's head (line end dropped), and the element closed;
+//   for each student, Html_Student_Open, then Html_Named_Entry for each
+//   dialogue judged, then Html_Student_Close with the student's JSON row;
+//   Html_Class_Summary with the JSON class summary, whose element the
+//   page's own end closes.
+// Everything in them is made safe to stand in a <script> element.
+std::string Html_Class_Head(std::string_view json_head, std::string_view title, std::time_t judged);
+std::string Html_Student_Open();
+// An entry of Html_Entry with the dialogue's name within the student's
+// folder before its record ("name", as shown).
+std::string Html_Named_Entry(std::string_view entry, std::string_view name);
+std::string Html_Student_Close(std::string_view json_row);
+std::string Html_Class_Summary(std::string_view json_summary);
+
 }  // namespace compare

@@ -173,7 +173,7 @@ int Run(int argc, char** argv) {
         Flush_Records();
     return ok ? 0 : Say_Cannot_Write();
   }
-  if (o.Class) return Run_Class(o);
+  if (o.Class) return Run_Class(o, argv[0]);
   if (o.Stream) return Run_Stream(o);
   // A class given where a suite was expected is said before any work.
   for (const Operand& op : o.Operands) {

@@ -409,7 +409,6 @@ void Check_Class(Options& o) {
                        : o.Find              ? "--find"
                                              : nullptr;
   if (cannot != nullptr) return error(std::string(cannot) + " cannot go with --class");
-  if (o.Html) return error("--class: the html class page is not built yet (--format json gives the gradebook)");
   if (o.Report.Form == engine::Format::Mutation_Testing) {
     return error("--format mutation-testing is of one suite: it cannot go with --class");
   }

@@ -3,14 +3,19 @@
 examples/class in text and CSV (the whole expected output), JSON read back
 and checked against itself, Gradescope's results.json against its fields
 and their types (on standard output and in a folder per student), the
-warnings of each odd file, trouble, and the usage errors that stop before
-any work. The tool runs in the top folder of the source tree.
+class page (--format html, written into a stand-in page: the gradebook's
+rows and summary as JSON gives them, each student's dialogues with their
+bytes and results, title and date), the warnings of each odd file,
+trouble, and the usage errors that stop before any work. The tool runs in
+the top folder of the source tree.
 
 usage: class_test.py BIN_DIR REPO_DIR [--memory-limit KIB]
 
 With a memory limit (0: none, as under the sanitizers), a large class is
-graded within it: 300 students of 5 dialogues and one of 10,000.
+graded within it: 300 students of 5 dialogues and one of 10,000, into
+CSV and into the class page.
 """
+import base64
 import json
 import os
 import re
@@ -295,6 +300,17 @@ def check_odd_class(tool, repo):
             problems.append("odd class, odd files: %r" % rows["odd"])
         if [w["kind"] for w in rows["bare"]["warnings"]["first"]] != ["no_dialogues"]:
             problems.append("odd class, an empty folder: %r" % rows["bare"])
+        # The class page says the same, and carries the large dialogue's
+        # results without its bytes.
+        page = os.path.join(tmp, "page.html")
+        with open(page, "w") as f:
+            f.write(STAND_IN)
+        html_status, html_err, _, students, _, found = class_page(tool, repo, [top], page)
+        odd = [e for e, g in students if g["student"] == "odd"]
+        large = [e for e in (odd[0][1:] if odd else []) if e["name"] == "large"]
+        if found or (html_status, html_err) != (status, err) or [g for _, g in students] != list(rows.values()) or \
+                len(large) != 1 or large[0]["bytes"] is not None or large[0]["record"]["runs"][4]["verdict"] != "reference":
+            problems.append("odd class, the class page: %r, status %d, %r, %r" % (found, html_status, html_err[:200], large))
         status, out, _ = run([tool, "--class", top], cwd=repo)
         # A line is at most 80 columns wide, but for a name too long for it,
         # which widens its own line.
@@ -315,7 +331,7 @@ def check_odd_class(tool, repo):
 USAGE = [
     ([CLASS], r"examples/class: holds subfolders and no files: use --class to grade each subfolder as a student's suite"),
     (["--find", "/tmp/unused", CLASS], r"examples/class: holds subfolders and no files"),
-    (["--class", "-f", "html", CLASS], r"--class: the html class page is not built yet"),
+    (["--class", "-f", "json", "--title", "x", CLASS], r"--title goes with --format html$"),
     (["--class", "-f", "mutation-testing", CLASS], r"--format mutation-testing is of one suite: it cannot go with --class"),
     (["--class"], r"--class: no folder given"),
     (["--class", "-e", "1"], r"--class: -e cannot go with it"),
@@ -332,6 +348,92 @@ USAGE = [
      r"--output-dir: examples/dialogues/basic: "),
     (["-f", "xml", CLASS], r"-f: 'xml' is not text, csv, json, html, mutation-testing, gradescope or junit"),
 ]
+
+
+# The page the class page is written into: the tool's marker alone in the
+# element the page reads, as in the page that make web builds.
+STAND_IN = '<html><script type="application/json" id="embedded">/*@EMBEDDED@*/</script><p>end</p></html>\n'
+ELEMENT = re.compile(r'<script type="application/json" (id="embedded"|class="student-entries"|class="student-grade"|'
+                     r'id="class-summary")>([^<]*)</script>\n?')
+
+
+def class_page(tool, cwd, args, page):
+    """--class --format html into the stand-in page: (status, stderr, head,
+    [(entries, grade)], summary, problems)."""
+    status, out, err = run([tool, "--class", "-f", "html"] + args, cwd=cwd, env=dict(os.environ, QUORVEL_PAGE=page))
+    text = out.decode()
+    problems = []
+    start, end = '<html><script type="application/json" id="embedded">', "<p>end</p></html>\n"
+    if not text.startswith(start) or not text.endswith(end):
+        return status, err, None, [], None, ["the page around it: %r ... %r" % (text[:80], text[-80:])]
+    parts, at = [], len("<html>")
+    for m in ELEMENT.finditer(text, at):
+        if m.start() != at:
+            problems.append("between the elements: %r" % text[at:m.start()][:80])
+        parts.append((m.group(1), json.loads(m.group(2))))
+        at = m.end()
+    if text[at:] != end:
+        problems.append("after the elements: %r" % text[at:at + 80])
+    kinds = [k for k, _ in parts]
+    if not kinds or kinds[0] != 'id="embedded"' or kinds[-1] != 'id="class-summary"' or \
+            kinds[1:-1] != ['class="student-entries"', 'class="student-grade"'] * ((len(kinds) - 2) // 2):
+        problems.append("the elements: %r" % kinds)
+        return status, err, None, [], None, problems
+    students = [(parts[i][1]["entries"], parts[i + 1][1]) for i in range(1, len(parts) - 1, 2)]
+    return status, err, parts[0][1], students, parts[-1][1], problems
+
+
+def check_html(tool, repo):
+    """The class page holds what the JSON gradebook says, each student's
+    dialogues (named within the student's folder, with their bytes, their
+    record and the classes of their results), its title and the date."""
+    problems = []
+    _, out, _ = run([tool, "--class", "-f", "json", CLASS], cwd=repo)
+    records = [json.loads(line) for line in out.decode().splitlines()]
+    with tempfile.TemporaryDirectory() as tmp:
+        page = os.path.join(tmp, "page.html")
+        with open(page, "w") as f:
+            f.write(STAND_IN)
+        status, err, head, students, summary, found = class_page(tool, repo, [CLASS], page)
+        problems += ["class page: " + p for p in found]
+        if status != 0 or err:
+            problems.append("class page: status %d, %r" % (status, err))
+        if head is None or set(head) != {"class", "title", "judged"} or head["class"] != records[0] or \
+                head["title"] != "quorvel-compare: " + CLASS or not re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d UTC", head["judged"]):
+            problems.append("class page, head: %r" % head)
+        if [g for _, g in students] != records[1:-1] or summary != records[-1]:
+            problems.append("class page: the rows and summary are not the JSON gradebook's")
+        for entries, grade in students:
+            who = grade.get("student")
+            if entries[0] is not None or len(entries) - 1 != grade["dialogues"]:
+                problems.append("class page, %s: %d entries" % (who, len(entries) - 1))
+                continue
+            told = {c: [] for c in CODES}
+            for e in entries[1:]:
+                path = os.path.join(repo, CLASS, who, e["name"])
+                if e["record"]["dialogue"] != os.path.join(CLASS, who, e["name"]) or \
+                        base64.b64decode(e["bytes"]) != open(path, "rb").read() or \
+                        not re.fullmatch("[0-9a-f]{16}", e["groups"]) or not isinstance(e["table"], bool):
+                    problems.append("class page, %s: entry %r" % (who, {k: e[k] for k in ("name", "groups", "table")}))
+                for r in e["record"]["runs"]:
+                    if r["verdict"] == "told_apart":
+                        told[r["program"]].append(e["name"])
+            variants = {c: (v["told_apart_by"], v["first"]) for c, v in grade["variants"].items()}
+            if variants != {c: (len(n), n[0] if n else None) for c, n in told.items()}:
+                problems.append("class page, %s: the records' verdicts are not the row's %r" % (who, variants))
+        # A title of any text, and the default title of a list of folders.
+        for args, title in ((["--title", "</script><b>T</b>", CLASS + "/weak", CLASS + "/crlf"], "</script><b>T</b>"),
+                            ([CLASS + "/weak", CLASS + "/strong"], "quorvel-compare: %s/weak, %s/strong" % (CLASS, CLASS))):
+            status, err, head, students, _, found = class_page(tool, repo, args, page)
+            if found or status or err or (head or {}).get("title") != title or len(students) != 2:
+                problems.append("class page %r: %r, title %r" % (args, found, head and head.get("title")))
+        # No page: one line, nothing written.
+        status, out, err = run([tool, "--class", "-f", "html", CLASS], cwd=repo,
+                               env=dict(os.environ, QUORVEL_PAGE=os.path.join(tmp, "none.html")))
+        if status != 2 or out or not err.startswith(b"quorvel-compare: --format html: no page quorvel-bench.html found") \
+                or err.count(b"\n") != 1:
+            problems.append("class page without a page: status %d, %r, %r" % (status, out[:80], err))
+    return problems
 
 
 def check_usage(tool, repo):
@@ -377,6 +479,17 @@ def check_memory(tool, limit):
         if status != 0 or err or out.count(b"\n") != 302 or kib > limit:
             problems.append("a large class: status %d, %r, %d rows, peak %d KiB" % (status, err[:200],
                                                                                    out.count(b"\n"), kib))
+        # The class page, written as the dialogues are judged.
+        page = os.path.join(tmp, "page.html")
+        with open(page, "w") as f:
+            f.write(STAND_IN)
+        status, out, err = run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak, tool, "--class", "-f", "html",
+                                os.path.join(tmp, "class")], timeout=50, env=dict(os.environ, QUORVEL_PAGE=page))
+        kib = int(open(peak).read().split()[-1])
+        print("a large class's page: peak memory %d KiB, %d bytes" % (kib, len(out)))
+        if status != 0 or err or out.count(b'class="student-grade"') != 301 or kib > limit:
+            problems.append("a large class's page: status %d, %r, %d bytes, peak %d KiB" % (status, err[:200], len(out),
+                                                                                           kib))
     return problems
 
 
@@ -388,7 +501,7 @@ def main():
     found = check_memory(tool, limit)
     print("check_memory: %s" % ("%d problems" % len(found) if found else "ok" if limit else "not run"))
     problems += found
-    for check in (check_gradebook, check_json, check_gradescope, check_odd_class, check_usage,
+    for check in (check_gradebook, check_json, check_gradescope, check_html, check_odd_class, check_usage,
                   check_reference_stopped):
         found = check(tool, repo)
         print("%s: %s" % (check.__name__, "%d problems" % len(found) if found else "ok"))

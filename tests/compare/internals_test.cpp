@@ -16,6 +16,7 @@
 #include "compare/output_record.hpp"
 #include "compare/session.hpp"
 #include "engine/judge/judgement.hpp"
+#include "engine/judge/output_digest.hpp"
 #include "engine/judge/run_in_memory.hpp"
 #include "engine/report/report.hpp"
 #include "engine/report/shown_text.hpp"
@@ -85,6 +86,23 @@ TEST(Row_Limit, NoneWhenZero) {
   engine::Row_Limit limit(0);
   const std::string text = Top + Rows(1000);
   EXPECT_EQ(Feed(limit, text, 7), std::make_pair(text.size(), false));
+}
+
+// Two outputs are the same output only when every byte is: a change of any
+// one byte, at any place of an output of any length (whole words of eight
+// bytes, or a few bytes past them), changes its digest.
+TEST(Output_Digest, AnyOneByteChangedChangesTheDigest) {
+  for (std::size_t size = 1; size <= 40; ++size) {
+    std::string output(size, 'a');
+    for (std::size_t i = 0; i < size; ++i) output[i] = static_cast<char>('0' + i % 10);
+    const engine::Digest whole = engine::Digest_Of(output);
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string changed = output;
+      changed[at] = static_cast<char>(changed[at] ^ 0x01);
+      EXPECT_FALSE(engine::Digest_Of(changed) == whole) << "byte " << at << " of " << size;
+    }
+    EXPECT_FALSE(engine::Digest_Of(output.substr(0, size - 1)) == whole) << "the first " << size - 1 << " bytes";
+  }
 }
 
 TEST(File_Set, EachFileOnceWhateverItsOrderAndDevice) {

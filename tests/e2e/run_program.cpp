@@ -117,6 +117,14 @@ Live_Program::Live_Program(const std::string& name, const Run_Setup& setup) : Na
     if (setup.Non_Blocking_Out) Set_Non_Blocking(program_out);
   }
   make_pipe(Err_, program_err);
+  if (setup.Full_Non_Blocking_Err) {
+    Set_Non_Blocking(program_err);
+    static const std::string Filling(4096, '.');
+    while (write(program_err, Filling.data(), Filling.size()) > 0) {
+    }
+    while (write(program_err, ".", 1) > 0) {
+    }
+  }
 
   std::string path = Program_Path(name);
   std::vector<char*> argv;

@@ -43,6 +43,9 @@ struct Run_Setup {
   // The program's end of the runner's pipe is non-blocking.
   bool Non_Blocking_In = false;
   bool Non_Blocking_Out = false;
+  // Standard error non-blocking on the program's side and already full when
+  // the program starts: the filling bytes ('.') come first in Err.
+  bool Full_Non_Blocking_Err = false;
   std::chrono::milliseconds Time_Limit = std::chrono::seconds(30);
   // Of standard output and standard error together.
   std::size_t Output_Cap = std::size_t{64} << 20;

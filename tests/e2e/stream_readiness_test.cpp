@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -148,6 +149,27 @@ TEST(Streams_Not_Ready, AWriterThatHangsUpEndsTheInput) {
     EXPECT_EQ(r.Status, 1) << program;
     EXPECT_EQ(r.Err, program + ": End_Error\n") << program;
     EXPECT_EQ(r.Out, Opening + "Enter first price: Enter last price: Enter stride: ") << program;
+  }
+}
+
+// A non-blocking standard error that is already full when the program
+// stops: the program waits until its reader makes room, then writes its
+// whole line, once.
+TEST(Streams_Not_Ready, AFullNonBlockingErrorStreamGetsTheWholeLineOnceDrained) {
+  for (const std::string program : {"quorvel_0100", "quorvel_1111"}) {
+    Run_Setup setup;
+    setup.Full_Non_Blocking_Err = true;
+    setup.Time_Limit = std::chrono::seconds(10);
+    Live_Program run(program, setup);
+    run.Close_Input();
+    ASSERT_TRUE(run.Await_Sleeping()) << program << " never waited on its full standard error";
+    Program_Result r = run.Finish();
+    const std::string::size_type filling = r.Err.find_first_not_of('.');
+    ASSERT_NE(filling, std::string::npos) << program << ": nothing after the filling";
+    EXPECT_GE(filling, 4096u) << program;
+    EXPECT_EQ(r.Err.substr(filling), program + ": End_Error\n") << program;
+    EXPECT_EQ(r.Status, 1) << program;
+    EXPECT_EQ(r.Out, Opening + "Enter first price: ") << program;
   }
 }
 

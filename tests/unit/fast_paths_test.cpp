@@ -207,6 +207,32 @@ TEST(Prices_In_Double, SameStoredPriceWhereTheSumsAreExact) {
   EXPECT_FALSE(taxtable::Sums_Exact_In_Double(3.0f, 0.01f, 2147483521));
 }
 
+// Sums one or two bits wider than a double holds, each lying one lowest bit
+// off a midpoint of two floats: in double they round onto the midpoint and
+// then away from the price the exact sum gives. The fast path never takes
+// them.
+TEST(Prices_In_Double, NeverTakenWhereTheDoubleSumWouldRoundTwice) {
+  struct Case {
+    float First;
+    float Stride;
+    std::int64_t K;
+    float Price;  // the exact sum rounded once
+  };
+  const Case cases[] = {
+      {2.0f - 0x1p-23f, 16777215.0f, 66, 1107296128.0f},  // 1107296191.99999988: 54 bits
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(taxtable::Multiplied_Price(c.K, c.Stride, c.First), c.Price)
+        << c.First << " + " << c.K << " x " << c.Stride;
+    for (std::int64_t count : {c.K + 1, c.K + 2, 2 * c.K}) {
+      if (taxtable::Sums_Exact_In_Double(c.First, c.Stride, count)) {
+        EXPECT_EQ(taxtable::Multiplied_Price_In_Double(c.K, c.Stride, c.First), c.Price)
+            << c.First << " + " << c.K << " x " << c.Stride << " taken for " << count << " rows";
+      }
+    }
+  }
+}
+
 void Expect_Same_Cent_Tax(std::int64_t price, float fraction) {
   taxtable::Cent_Tax_Rate rate;
   ASSERT_TRUE(taxtable::Exact_Cent_Tax_Rate(fraction, rate)) << fraction;

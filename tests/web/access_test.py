@@ -9,20 +9,26 @@ a suite of the example dialogues, one of them chosen, a variant's
 difference open, the analysis drawn. Keyboard alone reaches every control,
 and the first Tab reaches the skip link to the dialogue editor.
 
+With "class", the same for the class page of examples/class (written by
+BIN_DIR's quorvel-compare --class --format html): its gradebook, and a
+student's suite opened from it with a variant's difference shown; there
+the gradebook scrolls inside its own box on the phone.
+
 Exits with 77 (not run, the reason on standard output) when npm or the
 registry cannot be reached.
 
-usage: access_test.py PAGE REPO_DIR CACHE_DIR
+usage: access_test.py PAGE REPO_DIR CACHE_DIR [class BIN_DIR]
 """
 import json
 import os
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import browser  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "compare"))
-from tool_run import npm_package  # noqa: E402
+from tool_run import npm_package, run  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -93,8 +99,53 @@ def keyboard(driver):
     return problems
 
 
+def checked(driver, axe, view, box):
+    """axe-core in both themes, on a desktop and a phone; on the phone the
+    page's width, and the element box scrolling inside itself."""
+    problems = []
+    for device in ["desktop", "phone"]:
+        if device == "phone":
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+            driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+            width = driver.execute_script("return [document.documentElement.scrollWidth, innerWidth]")
+            if width[0] > 390:
+                wide = driver.execute_script("""
+                    return [...document.querySelectorAll("body *")].filter((e) => e.getBoundingClientRect().right > 391)
+                      .slice(0, 5).map((e) => e.tagName + "#" + e.id + "." + e.className);""")
+                problems.append("%sphone: the page is %d px wide (%r)" % (view, width[0], wide))
+            inner = driver.execute_script("const g = document.getElementById(arguments[0]); return [g.scrollWidth, g.clientWidth]", box)
+            if inner[0] <= inner[1]:
+                problems.append("%sphone: #%s does not scroll in its box: %r" % (view, box, inner))
+        for dark in [False, True]:
+            driver.execute_script("setTheme(arguments[0])", dark)
+            for rule, impact, nodes in violations(driver, axe):
+                problems.append("%s%s, %s theme: %s (%s): %s" % (view, device, "dark" if dark else "light", rule, impact,
+                                                                json.dumps(nodes)[:500]))
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+    return problems
+
+
+def class_page(driver, axe, page, repo, tool, folder):
+    """The class page: its gradebook, then a student's suite opened."""
+    path = os.path.join(folder, "class.html")
+    with open(path, "wb") as f:
+        f.write(run([tool, "--class", "-f", "html", os.path.join("examples", "class")], cwd=repo,
+                    env=dict(os.environ, QUORVEL_PAGE=page))[1])
+    browser.open_page(driver, path)
+    problems = checked(driver, axe, "the gradebook, ", "gradebook-box")
+    driver.execute_script("document.querySelectorAll('button.student')[1].click()")  # copied: five dialogues
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script(
+        "return state.mode === 'student' && document.body.dataset.analysed === 'true'"))
+    driver.execute_script("actions.choose(1); actions.chooseVariant('1101', false)")
+    WebDriverWait(driver, 10).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#difference tr.focus"))
+    return problems + checked(driver, axe, "a student's suite, ", "matrix-grid")
+
+
 def main():
     page, repo, cache = [os.path.abspath(a) for a in sys.argv[1:4]]
+    which = sys.argv[4] if len(sys.argv) > 4 else "bench"
     if not os.path.exists(page):
         print("not built: %s (make web)" % page)
         sys.exit(SKIP)
@@ -102,28 +153,15 @@ def main():
     problems = []
     driver = browser.start(width=1280, height=900)
     try:
-        browser.open_page(driver, page)
-        set_up(driver, repo)
-        problems += keyboard(driver)
-        for device in ["desktop", "phone"]:
-            if device == "phone":
-                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
-                driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
-                driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-                width = driver.execute_script("return [document.documentElement.scrollWidth, innerWidth]")
-                if width[0] > 390:
-                    wide = driver.execute_script("""
-                        return [...document.querySelectorAll("body *")].filter((e) => e.getBoundingClientRect().right > 391)
-                          .slice(0, 5).map((e) => e.tagName + "#" + e.id + "." + e.className);""")
-                    problems.append("phone: the page is %d px wide (%r)" % (width[0], wide))
-                grid = driver.execute_script("const g = document.getElementById('matrix-grid'); return [g.scrollWidth, g.clientWidth]")
-                if grid[0] <= grid[1]:
-                    problems.append("phone: the kill matrix does not scroll in its box: %r" % grid)
-            for dark in [False, True]:
-                driver.execute_script("setTheme(arguments[0])", dark)
-                for rule, impact, nodes in violations(driver, axe):
-                    problems.append("%s, %s theme: %s (%s): %s" % (device, "dark" if dark else "light", rule, impact,
-                                                                  json.dumps(nodes)[:500]))
+        if which == "class":
+            with tempfile.TemporaryDirectory() as folder:
+                problems += class_page(driver, axe, page, repo, os.path.join(os.path.abspath(sys.argv[5]), "quorvel-compare"),
+                                       folder)
+        else:
+            browser.open_page(driver, page)
+            set_up(driver, repo)
+            problems += keyboard(driver)
+            problems += checked(driver, axe, "", "matrix-grid")
     finally:
         browser.stop(driver)
     for p in problems:

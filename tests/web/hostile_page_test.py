@@ -9,7 +9,12 @@ Each time the page must be ready, run no script (nothing sets
 window.hostile, no element but the page's own is made), keep what it can
 (the rest of a report, the suite it had) and say what it refused.
 
-usage: hostile_page_test.py PAGE BIN_DIR (html | links)
+The class page of quorvel-compare --class --format html, the same way:
+students and dialogues named to end the page's elements, to run code or
+to reorder the text around them (bidi controls), a hostile title; rows,
+suites and a summary written into the page damaged or of the wrong shape.
+
+usage: hostile_page_test.py PAGE BIN_DIR (html | links | class)
 """
 import base64
 import json
@@ -29,6 +34,9 @@ from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 SCRIPT = "window.hostile=1"
 NAMES = ["<!--<script>", "</script>", "<img src=x onerror=%s>" % SCRIPT, "<script>%s</script>" % SCRIPT,
          "'\"\\ ${x}"]
+# Folder names cannot hold "/": the students of the class page.
+STUDENTS = ["<!--<script>", "<img src=x onerror=%s>" % SCRIPT, "<script>%s<\u2215script>" % SCRIPT, "'\"\\ ${x}",
+            "\u202eevil\u202c \u2066name\u2069"]
 CONTENT = ("</script><script>%s</script><!--\n10\n12\n0.3\n20\n\n" % SCRIPT).encode()
 
 
@@ -223,6 +231,147 @@ def html(driver, page, tool):
     return problems
 
 
+# --- The class page -----------------------------------------------------------------
+def class_folder(folder):
+    """A class of hostile students, each with dialogues of hostile names:
+    "</script>" is a file "script>" in a folder "<"."""
+    top = os.path.join(folder, "class")
+    for i, student in enumerate(STUDENTS):
+        for name in NAMES[: 2 + i % 4] + ["bidi \u202e<txt.exe"]:
+            path = os.path.join(top, student, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(CONTENT)
+    return top
+
+
+def rewrite_element(path, which, index, change, suffix):
+    """The class page with the index-th element of a kind (class
+    "student-grade" or "student-entries", or id "class-summary") changed."""
+    text = open(path, encoding="utf-8").read()
+    start = -1
+    for _ in range(index + 1):
+        start = text.index('<script type="application/json" %s>' % which, start + 1)
+    start = text.index(">", start) + 1
+    end = text.index("</script>", start)
+    out = path.replace(".html", "-%s.html" % suffix)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text[:start] + change(text[start:end]) + text[end:])
+    return out
+
+
+def json_change(change):
+    def apply(text):
+        e = json.loads(text)
+        change(e)
+        return json.dumps(e).replace("<", "\\u003c")
+    return apply
+
+
+def class_state(driver):
+    return driver.execute_script("""
+        return { ready: document.body.dataset.ready === "true", hostile: window.hostile,
+                 images: document.querySelectorAll("img").length, scripts: document.scripts.length,
+                 notice: document.getElementById("notice").textContent, title: document.title,
+                 students: [...document.querySelectorAll("button.student")].map((b) => b.textContent),
+                 isolated: [...document.querySelectorAll("button.student")].every((b) => b.firstChild.tagName === "BDI"),
+                 summary: document.getElementById("class-summary-view").textContent.length > 0 };""")
+
+
+def open_each(driver, count):
+    """Each student opened in turn: the names of its dialogues, and what the
+    page said."""
+    seen = []
+    for i in range(count):
+        driver.execute_script("document.getElementById('notice').textContent = ''; openStudent(arguments[0])", i)
+        WebDriverWait(driver, 10).until(lambda d: d.execute_script(
+            "return state.mode === 'student' && (document.body.dataset.analysed === 'true' || !state.entries.length)"))
+        seen.append((sorted(driver.execute_script("return state.entries.map((d) => d.name)")),
+                     driver.find_element(By.ID, "notice").text))
+        driver.execute_script("closeStudent()")
+    return seen
+
+
+def class_pages(driver, page, tool):
+    problems = []
+    with tempfile.TemporaryDirectory() as folder:
+        top = class_folder(folder)
+        title = "<b>" + NAMES[0] + "</title><script>" + SCRIPT + "</script>\u202e"
+        env = dict(os.environ, QUORVEL_PAGE=page)
+        status, data, err = run([tool, "--class", "-f", "html", "--title", title, top], env=env)
+        rows = [json.loads(line) for line in run([tool, "--class", "-f", "json", top])[1].decode().splitlines()[1:-1]]
+        if status != 0 or err:
+            return ["the tool: status %d, %r" % (status, err[:300])]
+        report = os.path.join(folder, "class.html")
+        with open(report, "wb") as f:
+            f.write(data)
+        students = [r["student"] for r in rows]
+        # The dialogues' names as the tool shows them (a backslash as two),
+        # in name order.
+        shown = {s.replace("\\", "\\\\"): i for i, s in enumerate(STUDENTS)}
+        suites = [sorted(n.replace("\\", "\\\\") for n in NAMES[: 2 + shown[s] % 4] + ["bidi \u202e<txt.exe"])
+                  for s in students]
+
+        def score_text(e):
+            e["score"] = "15"
+
+        emptied = []
+
+        def no_runs(e):
+            e["entries"][1]["record"]["runs"] = []
+            emptied.append(e["entries"][1]["name"])
+
+        # (what, the page (or what makes it), words its notice must hold,
+        # the students shown, their suites when opened (None: not checked;
+        # or what gives them, once the page is made), and a notice on
+        # opening)
+        cases = [
+            ("hostile students, dialogues and title", report, "", students, suites, ""),
+            ("a row that is not JSON", lambda: rewrite_element(report, 'class="student-grade"', 1, lambda t: t[: len(t) // 2], "row"),
+             "row 2: it is not JSON", students[:1] + students[2:], None, ""),
+            ("a row of the wrong shape", lambda: rewrite_element(report, 'class="student-grade"', 2, json_change(score_text), "shape"),
+             "its figures are not counts", students[:2] + students[3:], None, ""),
+            ("a student's suite damaged", lambda: rewrite_element(report, 'class="student-entries"', 0, lambda t: t[: len(t) // 2], "suite"),
+             "", students, [[]] + suites[1:], "damaged"),
+            ("a record with \"runs\":[]", lambda: rewrite_element(report, 'class="student-entries"', 3, json_change(no_runs), "runs"),
+             "", students, lambda: suites[:3] + [[n for n in suites[3] if n not in emptied]] + suites[4:],
+             "its runs are not the 16 programs' (0 runs)"),
+            ("a damaged summary", lambda: rewrite_element(report, 'id="class-summary"', 0, lambda t: t[:-40], "summary"),
+             "the class summary: it is not JSON", students, None, ""),
+        ]
+        plain = None
+        for what, path, words, want_students, want_suites, opening in cases:
+            try:
+                path = path() if callable(path) else path
+                want_suites = want_suites() if callable(want_suites) else want_suites
+            except ValueError as e:  # the page the tool wrote is not as the case expects
+                problems.append("%s: the page cannot be changed: %s" % (what, e))
+                continue
+            driver.get("about:blank")
+            browser.open_page(driver, path)
+            s = class_state(driver)
+            if plain is None:
+                plain = s["scripts"] - 2 * len(students) - 1  # the page's own
+            if not s["ready"] or s["hostile"] is not None or s["images"] or s["scripts"] != plain + 2 * len(students) + 1:
+                problems.append("%s: ready %r, window.hostile %r, %d img, %d scripts" % (what, s["ready"], s["hostile"], s["images"], s["scripts"]))
+            if words not in s["notice"] or (not words and s["notice"]):
+                problems.append("%s: said %r, not %r" % (what, s["notice"][:300], words))
+            if s["students"] != want_students or not s["isolated"]:
+                problems.append("%s: the students %r (isolated: %r)" % (what, s["students"], s["isolated"]))
+            if what.startswith("hostile") and (not s["title"].startswith("<b><!--<script></title><script>") or not s["summary"]):
+                problems.append("%s: the title %r" % (what, s["title"]))
+            if want_suites is not None:
+                seen = open_each(driver, len(want_students))
+                if [n for n, _ in seen] != want_suites:
+                    problems.append("%s: the suites %r, not %r" % (what, [n for n, _ in seen], want_suites))
+                if opening and not any(opening in said for _, said in seen):
+                    problems.append("%s: on opening, said %r, not %r" % (what, [said for _, said in seen], opening))
+                s = class_state(driver)
+                if s["hostile"] is not None or s["images"]:
+                    problems.append("%s: a student opened ran hostile markup" % what)
+    return problems
+
+
 def main():
     page, bin_dir, which = [os.path.abspath(a) for a in sys.argv[1:3]] + sys.argv[3:4]
     if not os.path.exists(page):
@@ -231,7 +380,8 @@ def main():
     tool = os.path.join(bin_dir, "quorvel-compare")
     driver = browser.start()
     try:
-        problems = links(driver, page) if which == "links" else html(driver, page, tool)
+        problems = {"links": lambda: links(driver, page), "html": lambda: html(driver, page, tool),
+                    "class": lambda: class_pages(driver, page, tool)}[which]()
         errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
         problems += ["browser errors: %r" % errors[:3]] if errors else []
     finally:

@@ -148,8 +148,8 @@ def typing(driver):
 
 
 def cut_marks(driver):
-    """Under a row limit of 5 the reference's table (10 to 10.6 by 0.1, six
-    rows) is cut, and 0011's (which writes no table for this dialogue) is not: its
+    """Under a row limit of 5 the reference's table (10 to 10.6 by 0.1) is
+    cut, and 0011's (which writes no table for this dialogue) is not: its
     cell and mark still say c, as does every other variant's."""
     set_settings(driver, max_rows=5)
     type_dialogue(driver, ["10", "10.6", "0.1", "20", ""])

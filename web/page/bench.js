@@ -60,8 +60,9 @@ async function analyseSuite() {
 // the saved one, nor the first dialogue while it is untouched.
 let saveTimer = null;
 let saves = 0;
+// A class page keeps nothing: its students' suites are not the user's.
 function scheduleSave() {
-  if (state.holding || state.mode === "suite" && state.pristine) return;
+  if (book.head || state.holding || state.mode === "suite" && state.pristine) return;
   clearTimeout(saveTimer);
   saveTimer = setTimeout(() => {
     if (state.holding) return;
@@ -131,7 +132,7 @@ $("suite").addEventListener("keydown", (e) => {
   if (to !== undefined && n) {
     actions.choose(Math.max(0, Math.min(n - 1, to)));
     e.preventDefault();
-  } else if (e.key === "Enter" && state.mode === "suite") {
+  } else if (e.key === "Enter" && editableMode()) {
     $("editor").focus();
     e.preventDefault();
   }
@@ -229,7 +230,7 @@ function undoOrRedo(which) {
 $("undo").onclick = () => undoOrRedo(undo);
 $("redo").onclick = () => undoOrRedo(redo);
 document.addEventListener("keydown", (e) => {
-  if (!(e.ctrlKey || e.metaKey) || e.altKey || state.mode !== "suite") return;
+  if (!(e.ctrlKey || e.metaKey) || e.altKey || !editableMode()) return;
   if (e.target.closest("textarea, input")) return;  // their own undo
   const key = e.key.toLowerCase();
   if (key === "z" && !e.shiftKey) { undoOrRedo(undo); e.preventDefault(); }
@@ -311,6 +312,7 @@ async function openLink(text, where) {
     return;
   }
   if (list === null) { notice("There is no suite in that text: a link to a suite holds #suite=."); return; }
+  if (state.mode === "class") { notice("The link " + where + " was not opened: this page shows a class. Open a student to add the link's dialogues to that suite, or open the link in the bench page."); return; }
   const entries = list.map((x) => makeEntry(x.name, x.bytes));
   if (state.mode === "report") leaveReport();
   const said = "Opened the link " + where + ": " + plural(entries.length, "dialogue", "dialogues");
@@ -348,7 +350,7 @@ $("open-report").onchange = async (e) => {
   const start = performance.now();
   const r = await call("readReport", { text: await f.text() });
   if (!r.names) { notice(f.name + " was refused: " + r.refused[0] + ".", r.refused.slice(1)); return; }
-  if (state.mode !== "report") state.kept = { entries: state.entries, current: state.current, chosen: state.chosen, analysis: state.analysis };
+  if (state.mode !== "report") state.kept = { mode: state.mode, entries: state.entries, current: state.current, chosen: state.chosen, analysis: state.analysis };
   state.mode = "report";
   state.report = { title: "Report " + f.name };
   state.entries = r.names.map((name, i) => makeEntry(name, null, r.words.subarray(i * WORDS, (i + 1) * WORDS), settingsKey()));
@@ -364,7 +366,7 @@ $("open-report").onchange = async (e) => {
 };
 function leaveReport() {
   const k = state.kept;
-  state.mode = "suite";
+  state.mode = k.mode;
   state.report = null;
   state.entries = k.entries;
   state.current = k.current;
@@ -375,7 +377,7 @@ function leaveReport() {
   drawAll();
   judgeMissing();
 }
-$("leave-report").onclick = () => { leaveReport(); notice("Back to your suite."); };
+$("leave-report").onclick = () => { leaveReport(); notice(state.mode === "student" ? "Back to the student's suite." : "Back to your suite."); };
 
 // --- Settings ------------------------------------------------------------------------------
 function settingsChanged() {
@@ -439,14 +441,31 @@ async function openedWith() {
   }
 }
 
+// The page's script stands before the results written into the page, so
+// that the engine starts while a large page is still being read; they are
+// read once the whole document is.
+const documentRead = new Promise((resolve) => {
+  if (document.readyState !== "loading") resolve();
+  else document.addEventListener("DOMContentLoaded", resolve, { once: true });
+});
+
 (async () => {
   const programs = await call("programs");
+  await documentRead;
   state.codes = programs.programs.map((p) => p.code);
   state.reference = programs.reference;
   state.variants = state.codes.filter((c) => c !== state.reference);
   state.endings = programs.endings;
   makeMarks();
   $("engine-state").textContent = "Engine ready: the sixteen programs as WebAssembly.";
+  if (isClassPage()) {
+    // A class page: its gradebook; the suite kept in the browser is left alone.
+    startClass();
+    drawAll();
+    document.body.dataset.ready = "true";
+    document.body.dataset.readyMs = String(performance.now());
+    return;
+  }
   let saved = null;
   try {
     saved = await store.load();

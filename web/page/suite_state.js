@@ -10,7 +10,9 @@ const state = {
   entries: [], current: -1, chosen: null,
   maxRows: 200000, strict: false,
   // "suite": the user's own, kept in the browser's storage; "report": a JSON
-  // Lines report opened to read (its dialogues' bytes are not in it).
+  // Lines report opened to read (its dialogues' bytes are not in it);
+  // "class": a class page's gradebook; "student": a student's suite opened
+  // from it (class_page.js).
   mode: "suite", report: null, kept: null,
   // The suite as first shown, untouched: an import or a link replaces it.
   pristine: false,

@@ -60,6 +60,9 @@ function endingText(kind, place, status) {
 const endingOf = (end) => endingText(end.ending, end.place, end.exit_status);
 
 // --- The suite: a listbox of the rows in sight ------------------------------------
+// The user's own suite, or a student's opened from a class page: either can
+// be edited (a report cannot).
+const editableMode = () => state.mode === "suite" || state.mode === "student";
 const ROW = 26;
 function suiteRow(i) {
   const d = state.entries[i];
@@ -96,13 +99,14 @@ function renderSuite() {
   drawSuiteRows();
   $("suite-count").textContent = state.mode === "report" ? plural(state.entries.length, "dialogue", "dialogues") + " of the report"
     : plural(state.entries.length, "dialogue", "dialogues");
-  const editing = state.mode === "suite";
+  const editing = editableMode();
   for (const id of ["add", "rename", "delete", "up", "down", "clear", "export", "share"]) $(id).disabled = !editing;
   $("undo").disabled = !editing || !undoHistory.undo.length;
   $("redo").disabled = !editing || !undoHistory.redo.length;
   $("undo").textContent = undoHistory.undo.length ? "Undo " + undoHistory.undo[undoHistory.undo.length - 1].label : "Undo";
   $("redo").textContent = undoHistory.redo.length ? "Redo " + undoHistory.redo[undoHistory.redo.length - 1].label : "Redo";
   $("leave-report").hidden = state.mode !== "report";
+  $("leave-report").textContent = state.kept && state.kept.mode === "student" ? "Back to the student's suite" : "Back to your suite";
 }
 
 // --- The dialogue and the reference's transcript -------------------------------

@@ -96,15 +96,17 @@ function readEmbedded(m) {
   let kept = 0, missing = 0;
   entries.forEach((x, i) => {
     const record = x && x.record;
+    // A class page names each dialogue within its student's folder.
+    const name = x && typeof x.name === "string" ? x.name : record && typeof record.dialogue === "string" ? record.dialogue : null;
     const why = recordWords(record, words, kept * WORDS, x && x.groups, x && x.table);
     if (why) {
-      refused.push("entry " + (i + 1) + (record && typeof record.dialogue === "string" ? " " + shortName(record.dialogue) : "") + ": " + why);
+      refused.push("entry " + (i + 1) + (name !== null ? " " + shortName(name) : "") + ": " + why);
       return;
     }
     if (x.bytes === null) { missing++; return; }
     const bytes = fromBase64(x.bytes);
-    if (!bytes) { refused.push("entry " + (i + 1) + " " + shortName(record.dialogue) + ": its bytes are not base64"); return; }
-    names.push(record.dialogue);
+    if (!bytes) { refused.push("entry " + (i + 1) + " " + shortName(name) + ": its bytes are not base64"); return; }
+    names.push(name);
     dialogues.push(bytes);
     kept++;
   });
