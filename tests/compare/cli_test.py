@@ -587,6 +587,43 @@ def check_find_folders(tool):
         if os.listdir(os.path.join(tmp, "limited")):
             problems.append("find, a file-size limit: %r left" % os.listdir(os.path.join(tmp, "limited")))
     return problems
+# Files of value lists at their limits: (what, the file's bytes, the error
+# after "--values: FILE: ", or None when the file is taken).
+VALUE_FILE_CASES = [
+    ("4096 values in one list", b"[round]\n" + b"5\n" * 4096, None),
+    ("4097 values in one list", b"[round]\n" + b"5\n" * 4097, "line 4098: more than 4096 values in one list"),
+    ("4096 values in each of two lists", b"[round]\n" + b"5\n" * 4096 + b"[huge]\n" + b"9\n" * 4096, None),
+    ("4097 empty values", b"[zero]\n" + b"\n" * 4097, "line 4098: more than 4096 values in one list"),
+    ("a value of 200 bytes", b"[tiny]\n" + b"1" * 200 + b"\n", None),
+    ("a value of 201 bytes", b"[tiny]\n" + b"1" * 201 + b"\n", "line 2: a value longer than 200 bytes"),
+    ("a value of 201 bytes at the end, with no line end", b"[tiny]\n0\n" + b"1" * 201,
+     "line 3: a value longer than 200 bytes"),
+]
+
+
+def check_value_files(tool, repo):
+    """--values takes a file up to its limits of 200 bytes a value and 4096
+    values a list, and refuses one past them in one line that names the
+    first line too many, before anything is searched."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for number, (what, data, error) in enumerate(VALUE_FILE_CASES):
+            path = os.path.join(tmp, "values-%d" % number)
+            with open(path, "wb") as f:
+                f.write(data)
+            folder = os.path.join(tmp, "found-%d" % number)
+            code, out, err = run([tool, "--find", folder, "--values", path, EXAMPLES], cwd=repo)
+            if error is None:
+                want = (0, b"find: the dialogues given tell apart every variant; nothing to search for\n", b"")
+            else:
+                want = (2, b"", ("quorvel-compare: --values: %s: %s\n" % (path, error)).encode())
+            if (code, out, err) != want:
+                problems.append("values, %s: status %d, %r, %r" % (what, code, out[-300:], err))
+            if error is not None and os.path.exists(folder):
+                problems.append("values, %s: the folder was made" % what)
+    return problems
+
+
 def script_elements(page):
     """(before, text, after) of each script element of an HTML page, its
     text ending where an HTML parser ends it: at the first "</script" that
@@ -728,6 +765,7 @@ def main():
     failures += check_names(tool)
     failures += check_standard_input_file(tool, repo)
     failures += check_find_folders(tool)
+    failures += check_value_files(tool, repo)
     failures += check_invisible_names(tool)
     failures += check_links_in_a_folder(tool)
     failures += check_lines_fit(tool, repo)
@@ -740,7 +778,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 12, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 13, len(failures)))
     sys.exit(1 if failures else 0)
 
 
