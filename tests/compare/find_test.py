@@ -160,6 +160,7 @@ def budgets(bin_dir, repo, work, scale):
 SHORTEST_CASES = [
     (2, ["basic"], []),
     (4, ["basic"], []),
+    (11, ["basic"], []),
     (2, [], []),
     (5, [], ["--values", "none"]),
     (2, ["basic"], ["--values", "none"]),
