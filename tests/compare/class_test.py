@@ -247,8 +247,9 @@ def check_gradescope(tool, repo):
 
 def odd_class(tmp, repo):
     """A class of odd folders beside the example's: an empty one, a pipe, a
-    dialogue over the size a page carries, folders nested too deep, a path
-    too long to open, and a name too wide for its column."""
+    dialogue over the size a page carries, folders nested too deep, a link
+    into a folder beside whose name begins with the student's, a path too
+    long to open, and a name too wide for its column."""
     top = os.path.join(tmp, "class")
     shutil.copytree(os.path.join(repo, CLASS), top, symlinks=True)
     os.mkdir(os.path.join(top, "bare"))
@@ -256,6 +257,10 @@ def odd_class(tmp, repo):
     os.mkdir(odd)
     shutil.copy(os.path.join(repo, "examples", "dialogues", "basic"), odd)
     os.mkfifo(os.path.join(odd, "pipe"))
+    # Outside the student's folder, though its path begins with the folder's.
+    os.mkdir(os.path.join(top, "oddly"))
+    shutil.copy(os.path.join(repo, "examples", "dialogues", "refused"), os.path.join(top, "oddly", "beside"))
+    os.symlink("../oddly/beside", os.path.join(odd, "beside"))
     with open(os.path.join(odd, "large"), "wb") as f:
         f.write(b"10\n12\n0.3\n20\n\n" + b" " * (1 << 20))
     deep = odd
@@ -294,9 +299,9 @@ def check_odd_class(tool, repo):
         if rows["long"]["troubles"] != {"count": 1, "first": [far + ": File name too long"]}:
             problems.append("odd class, a path too long: %r" % rows["long"]["troubles"])
         warnings = [(w["kind"], w["name"], w["detail"]) for w in rows["odd"]["warnings"]["first"]]
-        want = [("too_deep", "/".join(["d"] * 65), ""), ("too_large", "large", str((1 << 20) + 14)),
-                ("special_file", "pipe", "a pipe")]
-        if warnings != want or rows["odd"]["dialogues"] != 2:
+        want = [("link_outside", "beside", "../oddly/beside"), ("too_deep", "/".join(["d"] * 65), ""),
+                ("too_large", "large", str((1 << 20) + 14)), ("special_file", "pipe", "a pipe")]
+        if warnings != want or rows["odd"]["dialogues"] != 3:
             problems.append("odd class, odd files: %r" % rows["odd"])
         if [w["kind"] for w in rows["bare"]["warnings"]["first"]] != ["no_dialogues"]:
             problems.append("odd class, an empty folder: %r" % rows["bare"])

@@ -24,6 +24,9 @@ BASIC_MARKS = ".  .  .  x  x  .  .  x  .  .  .  .  .  .  x"
 # Lines past 80 columns wrap there, with a hanging indent.
 BASIC_SUMMARY = "told apart: 4 of 15; not told apart: 0000 0001 0010 0110 0111 1001 1010 1011\n    1100 1101 1110\n"
 EXAMPLES = "examples/dialogues"
+# A folder made for each run, in place of this name: a search that finds
+# something writes there, never into the source tree.
+SCRATCH = "<scratch folder>"
 
 
 def text(*lines):
@@ -84,7 +87,7 @@ CASES = [
     ("find: a seed that is no number", ["--find", "unused", "--seed", "-3"], b"", 2, "",
      [r"^quorvel-compare: --seed: '-3' is not a whole number from 0 to 18446744073709551615$"]),
     # --seed and --budget are decimal, over their whole range.
-    ("find: the largest seed", ["--find", EXAMPLES, "--seed", "18446744073709551615", "-f", "json", EXAMPLES], b"", 0,
+    ("find: the largest seed", ["--find", SCRATCH, "--seed", "18446744073709551615", "-f", "json", EXAMPLES], b"", 0,
      [r'^\{"find":\{.*"seed":18446744073709551615,'], []),
     ("find: a seed past the largest", ["--find", "unused", "--seed", "18446744073709551616"], b"", 2, "",
      [r"^quorvel-compare: --seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615$"]),
@@ -94,13 +97,19 @@ CASES = [
      [r"^quorvel-compare: --budget: '0x10' is not a number of seconds in decimal digits \(as 60 or 2\.5\)$"]),
     ("find: a hexadecimal budget with an exponent", ["--find", "unused", "--budget=0x1p-3"], b"", 2, "",
      [r"^quorvel-compare: --budget: '0x1p-3' is not a number of seconds in decimal digits"]),
+    ("find: a budget with an exponent after its fraction", ["--find", SCRATCH, "--budget", "1.5e3", EXAMPLES], b"", 2, "",
+     [r"^quorvel-compare: --budget: '1\.5e3' is not a number of seconds in decimal digits \(as 60 or 2\.5\)$"]),
+    ("find: a budget with a unit after its fraction", ["--find", SCRATCH, "--budget", "2.5s", EXAMPLES], b"", 2, "",
+     [r"^quorvel-compare: --budget: '2\.5s' is not a number of seconds in decimal digits \(as 60 or 2\.5\)$"]),
+    ("find: a budget with two points", ["--find", SCRATCH, "--budget", "2.5.1", EXAMPLES], b"", 2, "",
+     [r"^quorvel-compare: --budget: '2\.5\.1' is not a number of seconds in decimal digits \(as 60 or 2\.5\)$"]),
     ("find: an infinite budget", ["--find", "unused", "--budget", "inf"], b"", 2, "", [r"--budget: 'inf' is not a"]),
     ("find: a budget that is not a number", ["--find", "unused", "--budget", "nan"], b"", 2, "",
      [r"--budget: 'nan' is not a"]),
-    ("find: a budget with a fraction", ["--find", EXAMPLES, "--budget", "2.5", EXAMPLES], b"", 0,
+    ("find: a budget with a fraction", ["--find", SCRATCH, "--budget", "2.5", EXAMPLES], b"", 0,
      "find: the dialogues given tell apart every variant; nothing to search for\n", []),
     ("find: with --show", ["--find", "unused", "--show"], b"", 2, "", [r"^quorvel-compare: --show cannot go with --find$"]),
-    ("find: nothing to search for", ["--find", EXAMPLES, EXAMPLES], b"", 0,
+    ("find: nothing to search for", ["--find", SCRATCH, EXAMPLES], b"", 0,
      "find: the dialogues given tell apart every variant; nothing to search for\n", []),
     ("operands in order", ["-e", "x", EXAMPLES + "/basic", "-e", BASIC], b"", 1,
      [r"\n-e 1 .*\nexamples/dialogues/basic +\. .*\n-e 2 "], []),
@@ -584,6 +593,43 @@ def check_find_folders(tool):
         if os.listdir(os.path.join(tmp, "limited")):
             problems.append("find, a file-size limit: %r left" % os.listdir(os.path.join(tmp, "limited")))
     return problems
+# Files of value lists at their limits: (what, the file's bytes, the error
+# after "--values: FILE: ", or None when the file is taken).
+VALUE_FILE_CASES = [
+    ("4096 values in one list", b"[round]\n" + b"5\n" * 4096, None),
+    ("4097 values in one list", b"[round]\n" + b"5\n" * 4097, "line 4098: more than 4096 values in one list"),
+    ("4096 values in each of two lists", b"[round]\n" + b"5\n" * 4096 + b"[huge]\n" + b"9\n" * 4096, None),
+    ("4097 empty values", b"[zero]\n" + b"\n" * 4097, "line 4098: more than 4096 values in one list"),
+    ("a value of 200 bytes", b"[tiny]\n" + b"1" * 200 + b"\n", None),
+    ("a value of 201 bytes", b"[tiny]\n" + b"1" * 201 + b"\n", "line 2: a value longer than 200 bytes"),
+    ("a value of 201 bytes at the end, with no line end", b"[tiny]\n0\n" + b"1" * 201,
+     "line 3: a value longer than 200 bytes"),
+]
+
+
+def check_value_files(tool, repo):
+    """--values takes a file up to its limits of 200 bytes a value and 4096
+    values a list, and refuses one past them in one line that names the
+    first line too many, before anything is searched."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for number, (what, data, error) in enumerate(VALUE_FILE_CASES):
+            path = os.path.join(tmp, "values-%d" % number)
+            with open(path, "wb") as f:
+                f.write(data)
+            folder = os.path.join(tmp, "found-%d" % number)
+            code, out, err = run([tool, "--find", folder, "--values", path, EXAMPLES], cwd=repo)
+            if error is None:
+                want = (0, b"find: the dialogues given tell apart every variant; nothing to search for\n", b"")
+            else:
+                want = (2, b"", ("quorvel-compare: --values: %s: %s\n" % (path, error)).encode())
+            if (code, out, err) != want:
+                problems.append("values, %s: status %d, %r, %r" % (what, code, out[-300:], err))
+            if error is not None and os.path.exists(folder):
+                problems.append("values, %s: the folder was made" % what)
+    return problems
+
+
 def script_elements(page):
     """(before, text, after) of each script element of an HTML page, its
     text ending where an HTML parser ends it: at the first "</script" that
@@ -703,7 +749,8 @@ def main():
     tool = os.path.join(bin_dir, "quorvel-compare")
     failures = []
     for name, args, stdin, status, want_out, want_err in CASES:
-        code, out, err = run([tool] + args, stdin=stdin, cwd=repo)
+        with tempfile.TemporaryDirectory() as scratch:
+            code, out, err = run([tool] + [scratch if a == SCRATCH else a for a in args], stdin=stdin, cwd=repo)
         out, err = out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
         problems = []
         if code != status:
@@ -724,6 +771,7 @@ def main():
     failures += check_names(tool)
     failures += check_standard_input_file(tool, repo)
     failures += check_find_folders(tool)
+    failures += check_value_files(tool, repo)
     failures += check_invisible_names(tool)
     failures += check_links_in_a_folder(tool)
     failures += check_lines_fit(tool, repo)
@@ -736,7 +784,7 @@ def main():
         failures.append("a --find that was refused made its folder")
     for f in failures:
         print("FAILED " + f)
-    print("cli: %d cases, %d failed" % (len(CASES) + 12, len(failures)))
+    print("cli: %d cases, %d failed" % (len(CASES) + 13, len(failures)))
     sys.exit(1 if failures else 0)
 
 

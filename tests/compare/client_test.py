@@ -115,6 +115,14 @@ def inner(bin_dir, repo):
     expect("the summary", (summary["troubles"], summary["exit_status"]), (2, 2))
     with quorvel.Judge(tool=tool, jobs=2, max_rows=2, strict=True) as j:
         expect("-j 2 -m 2 --strict of the Judge", [facts(x) for x in j.judge_many(texts)], cut)
+    # A setting of the call, false too, over the Judge's.
+    with quorvel.Judge(tool=tool, jobs=1, explain=True) as j:
+        runs = j.judge(BASIC).runs
+        expect("explain of the Judge: a first difference in each of the runs",
+               (len(runs), [r["program"] for r in runs if "difference" not in r]), (16, []))
+        expect("explain=False of the call over the Judge's", [facts(j.judge(t, explain=False)) for t in texts], plain)
+        expect("judge_many with explain=False over the Judge's",
+               [facts(x) for x in j.judge_many(texts, explain=False)], plain)
     expect("the summary of a clean stream", j.summary["troubles"], 0)
     try:
         quorvel.Judge(tool=os.path.join(bin_dir, "no-such-tool"))

@@ -155,6 +155,70 @@ def budgets(bin_dir, repo, work, scale):
     return problems
 
 
+# Searches that end by themselves, well within their budgets in dialogues:
+# (seed, the suite given, the value lists).
+SHORTEST_CASES = [
+    (2, ["basic"], []),
+    (4, ["basic"], []),
+    (11, ["basic"], []),
+    (2, [], []),
+    (5, [], ["--values", "none"]),
+    (2, ["basic"], ["--values", "none"]),
+]
+
+
+def told_of(tool, folder):
+    """{file name: (variants told apart, whether a run was cut)} of the
+    dialogue files of a folder, as the tool judges them."""
+    status, out, err = run([tool, "-f", "json", folder], timeout=50)
+    result = {}
+    for line in out.decode().splitlines():
+        record = json.loads(line)
+        if "dialogue" in record:
+            runs = record["runs"]
+            result[os.path.basename(record["dialogue"])] = (
+                {r["program"] for r in runs if r["verdict"] == "told_apart"}, any(r["ending"] == "cut" for r in runs))
+    return result
+
+
+def shortest_in_lines(tool, repo, work):
+    """A search that ends by itself has shrunk every dialogue it writes: one
+    of its lines left out (the end of the input where it was), the dialogue
+    no longer tells apart every searched variant it told apart."""
+    problems = []
+    for case, (seed, given, values) in enumerate(SHORTEST_CASES):
+        label = "seed %d from %s%s" % (seed, given or "nothing", " " + " ".join(values) if values else "")
+        folder = os.path.join(work, "shortest-%d" % case)
+        status, out, err, files = find_files(tool, folder, ["--seed", str(seed), "--budget-dialogues", "300000",
+                                                            "-f", "json"] + values +
+                                             [os.path.join(repo, "examples", "dialogues", g) for g in given])
+        report = [json.loads(x)["find"] for x in out.decode().splitlines() if x.startswith('{"find"')]
+        if not report or report[0]["ended_by"] != "done" or not files:
+            problems.append("%s: status %d, %r, %r" % (label, status, report, err))
+            continue
+        searched = set(report[0]["searched"])
+        shorter = os.path.join(work, "shorter-%d" % case)
+        os.mkdir(shorter)
+        for name, data in files.items():
+            lines = data.split(b"\n")
+            ends = lines[-1] == b""  # the last line ended by a line end
+            if ends:
+                lines.pop()
+            for i in range(len(lines)):
+                rest = lines[:i] + lines[i + 1:]
+                text = b"\n".join(rest) + (b"\n" if rest and ends else b"")
+                with open(os.path.join(shorter, "%s-without-%d" % (name, i + 1)), "wb") as f:
+                    f.write(text)
+        whole, cut = told_of(tool, folder), told_of(tool, shorter)
+        for candidate, (told, was_cut) in sorted(cut.items()):
+            name = candidate.split("-without-")[0]
+            kept = whole[name][0] & searched
+            if not was_cut and kept <= told:
+                problems.append("%s: %s still tells apart %s: %r" % (label, candidate, sorted(kept),
+                                                                     open(os.path.join(shorter, candidate), "rb").read()))
+    return problems
+
+
 def searches(args, tool, basic, basic_told, work):
     """From basic with two seeds into one folder, and from nothing."""
     problems = []
@@ -187,6 +251,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         if args.part != "budgets":
             problems += searches(args, tool, basic, basic_told, work)
+            problems += shortest_in_lines(tool, args.repo_dir, work)
         if args.part != "search":
             problems += budgets(args.bin_dir, args.repo_dir, work, args.scale)
     for p in problems:

@@ -331,7 +331,8 @@ def a_file_that_changes_while_it_is_judged(c):
 def closed_standard_streams(c):
     """A closed standard output fails the first write with a line; a closed
     standard error takes nothing from the spooled dialogue; a closed
-    standard input is an unreadable '-'."""
+    standard input is an unreadable '-', and /dev/null beside it is a
+    device, not '-' named twice."""
     big = BASIC + b" " * (100 << 10)
     problems = []
     code, _, err = run([c.tool, "-"], stdin=big, stdout=DEVNULL, preexec_fn=lambda: os.close(1))
@@ -344,6 +345,11 @@ def closed_standard_streams(c):
     code, out, err = run([c.tool, "-"], stdin=None, preexec_fn=lambda: os.close(0))
     if code != 2 or err != b"quorvel-compare: -: Bad file descriptor\n":
         problems.append("closed stdin: status %d, stderr %r" % (code, err))
+    # What stands in for the closed stream is not standard input named again.
+    code, out, err = run([c.tool, "-", "/dev/null"], stdin=None, preexec_fn=lambda: os.close(0))
+    if code != 2 or err != b"quorvel-compare: -: Bad file descriptor\n" \
+                           b"quorvel-compare: /dev/null: a device, not a dialogue file\n":
+        problems.append("closed stdin and /dev/null: status %d, stderr %r" % (code, err))
     return problems
 
 

@@ -146,6 +146,16 @@ MALFORMED = [
     (b'{"text": "a\\q"}', '"text" is not a JSON string'),
     (b'{"text": "a\\ud800"}', '"text" is not a JSON string'),
     (b'{"text": "\xff"}', '"text" is not a JSON string'),
+    # Bytes that are no UTF-8: a surrogate, overlong forms, past U+10FFFF, a
+    # lone continuation byte, a character cut short.
+    (b'{"text": "\xed\xa0\x80"}', '"text" is not a JSON string'),
+    (b'{"text": "\xed\xbf\xbf"}', '"text" is not a JSON string'),
+    (b'{"text": "\xc0\xaf"}', '"text" is not a JSON string'),
+    (b'{"text": "\xe0\x80\xaf"}', '"text" is not a JSON string'),
+    (b'{"text": "\xf0\x80\x80\xaf"}', '"text" is not a JSON string'),
+    (b'{"text": "\xf4\x90\x80\x80"}', '"text" is not a JSON string'),
+    (b'{"text": "a\x80"}', '"text" is not a JSON string'),
+    (b'{"text": "\xe2\x82"}', '"text" is not a JSON string'),
     (b'{"text": "a\tb"}', '"text" is not a JSON string'),
     (b'{"base64": "YQ="}', '"base64" is not a string of base64'),
     (b'{"base64": "Y=Q="}', '"base64" is not a string of base64'),

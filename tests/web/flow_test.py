@@ -4,7 +4,8 @@ browser for the file and a table of cases for each part:
 
 keep:  the suite is back, byte for byte, after a reload; Delete, Clear and
        the last ten actions are undone, and a delete shows the next
-       dialogue's own transcript; import replaces or adds; a link pasted
+       dialogue's own transcript; Redo does again what Undo undid, until
+       a new change; import replaces or adds; a link pasted
        into the open page, or into "Open a link" from a page at any path,
        is offered beside the suite; a report opened with the page does not
        overwrite the saved suite until the user says so.
@@ -118,6 +119,31 @@ def undo_delete(driver, page, folder):
     wait(driver, "state.entries.length === %d" % len(before))
     if suite(driver) != before:
         problems.append("ten actions undone: %r" % names(driver))
+    return problems
+
+
+def undo_and_redo(driver, page, folder):
+    """Redo does again what Undo undid; a new change leaves nothing to redo."""
+    problems = []
+    before = suite(driver)
+    driver.execute_script("actions.choose(0)")
+    click(driver, "delete")
+    deleted = suite(driver)
+    click(driver, "undo")
+    click(driver, "redo")
+    if suite(driver) != deleted:
+        problems.append("undo, then redo of a delete: %r" % names(driver))
+    click(driver, "undo")
+    driver.execute_script("actions.choose(2)")
+    click(driver, "delete")
+    other = suite(driver)
+    click(driver, "redo")
+    if suite(driver) != other:
+        problems.append("a redo after a new change: %r, expected %r" % (names(driver), [n for n, _ in other]))
+    click(driver, "undo")
+    wait(driver, "state.entries.length === %d" % len(before))
+    if suite(driver) != before:
+        problems.append("undo after it all: %r" % names(driver))
     return problems
 
 
@@ -323,6 +349,7 @@ def main():
     tool = os.path.join(bin_dir, "quorvel-compare")
     cases = {
         "keep": [("a reload keeps the suite", reload_keeps), ("undo", undo_delete),
+                 ("undo and redo", undo_and_redo),
                  ("import adds or replaces", import_adds_or_replaces), ("links are offered", links_offered),
                  ("an edit, then a report", lambda d, p, f: edit_then_report(d, p, f, tool, repo)),
                  ("a report page keeps the saved suite", lambda d, p, f: report_page_offered(d, p, f, tool, repo))],

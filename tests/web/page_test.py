@@ -11,6 +11,8 @@ opens it:
   side;
 - a run cut by the row limit is marked c in the kill matrix, the variant's
   or the reference's;
+- a run longer than a window of the transcript is shown window by window,
+  every line once, to its end;
 - dialogues imported as files, exported as one .zip and read back (by the
   page and by quorvel-compare) keep every byte;
 - a suite shared in a link comes back whole, byte for byte;
@@ -22,6 +24,7 @@ import argparse
 import json
 import os
 import random
+import re
 import sys
 import tempfile
 import time
@@ -167,6 +170,29 @@ def cut_marks(driver):
     return problems
 
 
+def long_transcript(driver):
+    """A run of some 9900 lines, longer than a window of the transcript: each
+    "Show more" adds the lines after those shown, until the run's end, every
+    line once and in order."""
+    type_dialogue(driver, ["1", "100", "0.01", "10", ""])
+    more = driver.find_element(By.ID, "transcript-more")
+    WebDriverWait(driver, 10).until(lambda d: more.is_displayed())
+    for _ in range(10):
+        if not more.is_displayed():
+            break
+        shown = more.text
+        more.click()
+        WebDriverWait(driver, 10).until(lambda d: not more.is_displayed() or more.text != shown)
+    lines = transcript_start(driver).splitlines()
+    prices = [float(x.split()[0]) for x in lines if re.match(r" +\d+\.\d\d +\d+\.\d\d +\d+\.\d\d$", x)]
+    problems = []
+    if more.is_displayed() or not lines or lines[-1].strip() != "Press ENTER to finish the program.":
+        problems.append("the end of the run never shown: %r, %r" % (more.text, lines[-3:]))
+    if len(prices) < 9000 or any(b <= a for a, b in zip(prices, prices[1:])):
+        problems.append("%d rows, not each once in order: %r" % (len(prices), prices[1995:2005]))
+    return problems
+
+
 def suite_bytes(driver):
     return driver.execute_script("return state.entries.map((d) => [d.name, Array.from(d.bytes)])")
 
@@ -256,6 +282,7 @@ def main():
                                 ("same analysis", lambda: same_analysis(driver, tool, examples)),
                                 ("typing", lambda: typing(driver)),
                                 ("cut marks", lambda: cut_marks(driver)),
+                                ("a long transcript", lambda: long_transcript(driver)),
                                 ("import and export", lambda: import_export(driver, downloads, tool)),
                                 ("shared link", lambda: shared_link(driver, args.page))]:
                 try:
