@@ -108,8 +108,7 @@ def longest_while_shown(driver, path):
     shown: judged, its transcript's first lines, the analysis."""
     driver.execute_script("window.quorvelLongest = 0; document.body.dataset.analysed = 'false';"
                           "document.getElementById('transcript').textContent = ''")
-    driver.find_element(By.CSS_SELECTOR, "input[name=import-how][value=add]").click()
-    driver.find_element(By.ID, "import").send_keys(path)
+    browser.import_paths(driver, [path], "add")
     WebDriverWait(driver, 300).until(lambda d: d.execute_script("""
         const d = state.entries[state.current];
         return document.body.dataset.analysed === 'true' && d && d.name === arguments[0] &&

@@ -17,13 +17,13 @@ limit, so that the tool the client starts is ended with it whatever happens.
 
 usage: client_test.py BIN_DIR REPO_DIR
 """
-import json
 import os
 import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from stream_test import json_runs  # noqa: E402
 from tool_run import run  # noqa: E402
 
 BASIC = b"10\n12\n0.3\n20\n\n"
@@ -38,21 +38,8 @@ def generated(count, seed):
 def json_format(tool, texts, args):
     """For each dialogue, (the codes told apart, its runs without differences)
     as the JSON format gives them."""
-    import tempfile
-    with tempfile.TemporaryDirectory() as work:
-        paths = []
-        for i, t in enumerate(texts):
-            paths.append(os.path.join(work, "d%04d" % i))
-            with open(paths[-1], "wb") as f:
-                f.write(t)
-        _, out, _ = run([tool, "-f", "json", "-j", "1"] + args + ["--"] + paths)
-    found = []
-    for r in (json.loads(x) for x in out.splitlines()):
-        if "dialogue" in r:
-            for x in r["runs"]:
-                del x["difference"]
-            found.append((tuple(x["program"] for x in r["runs"] if x["verdict"] == "told_apart"), r["runs"]))
-    return found
+    runs, _ = json_runs(tool, texts, args, differences=False)
+    return [(tuple(x["program"] for x in rs if x["verdict"] == "told_apart"), rs) for rs in runs]
 
 
 def inner(bin_dir, repo):

@@ -8,6 +8,9 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compare"))
 from tool_run import run  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fixture_tree import write_tree  # noqa: E402
+
 ROOT = sys.argv[1]
 CHECK = os.path.join(ROOT, "tools", "include_graph.py")
 
@@ -15,15 +18,6 @@ CHECK = os.path.join(ROOT, "tools", "include_graph.py")
 def check(root):
     status, out, _ = run([sys.executable, CHECK, root])
     return status, out.decode()
-
-
-def tree(files):
-    top = tempfile.mkdtemp()
-    for path, text in files.items():
-        os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
-        with open(os.path.join(top, path), "w") as f:
-            f.write(text)
-    return top
 
 
 failures = []
@@ -46,7 +40,8 @@ CASES = [
      "console/c.hpp: includes compare/tool.hpp, from a higher room (compare above console)"),
 ]
 for files, expected in CASES:
-    status, out = check(tree(files))
+    with tempfile.TemporaryDirectory() as top:
+        status, out = check(write_tree(top, files))
     lines = out.splitlines()
     if expected is None and (status != 0 or lines):
         failures.append(f"{sorted(files)}: expected clean, got {out!r}")

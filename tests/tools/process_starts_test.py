@@ -9,13 +9,8 @@ ROOT = sys.argv[1]
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import process_starts  # noqa: E402
 
-
-def tree(top, files):
-    for path, text in files.items():
-        os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
-        with open(os.path.join(top, path), "w") as f:
-            f.write(text)
-    return top
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fixture_tree import write_tree  # noqa: E402
 
 
 failures = []
@@ -55,7 +50,7 @@ CASES = [
 ]
 for files, expected in CASES:
     with tempfile.TemporaryDirectory() as top:
-        lines = process_starts.breaches(tree(top, files))
+        lines = process_starts.breaches(write_tree(top, files))
     if expected is None and lines:
         failures.append("%s: expected clean, got %r" % (sorted(files), lines))
     elif expected is not None and expected not in lines:

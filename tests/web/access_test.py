@@ -61,8 +61,7 @@ def set_up(driver, repo):
     """The example dialogues imported, one chosen, a difference open."""
     examples = os.path.join(repo, "examples", "dialogues")
     names = sorted(os.listdir(examples))
-    driver.find_element(By.CSS_SELECTOR, "input[name=import-how][value=replace]").click()
-    driver.find_element(By.ID, "import").send_keys("\n".join(os.path.join(examples, n) for n in names))
+    browser.import_paths(driver, [os.path.join(examples, n) for n in names], "replace")
     WebDriverWait(driver, 30).until(lambda d: d.execute_script(
         "return state.entries.length === %d && document.body.dataset.analysed === 'true'" % len(names)))
     driver.execute_script("actions.choose(1); actions.chooseVariant('1101', false)")

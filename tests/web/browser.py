@@ -8,6 +8,7 @@ import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 
@@ -57,3 +58,29 @@ def engine(driver, op, **args):
     return driver.execute_async_script(
         "const done = arguments[arguments.length - 1];"
         "call(arguments[0], arguments[1]).then(done, (e) => done({error: String(e)}));", op, args)
+
+
+def import_paths(driver, paths, how):
+    """Files given to the page's import, replacing the suite ("replace") or
+    added to it ("add")."""
+    driver.find_element(By.CSS_SELECTOR, "input[name=import-how][value=%s]" % how).click()
+    driver.find_element(By.ID, "import").send_keys("\n".join(paths))
+
+
+def severe_errors(driver, most=3):
+    """A failure naming the browser's severe log entries since the last
+    call, the first few of them; none when there were none."""
+    errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    return ["browser errors: %r" % errors[:most]] if errors else []
+
+
+def run_cases(cases, *args):
+    """Each named case called with args; its problems, and a wait that timed
+    out or a page that failed inside it, as failures named after it."""
+    failures = []
+    for name, case in cases:
+        try:
+            failures += ["%s: %s" % (name, p) for p in case(*args)]
+        except Exception as e:  # a wait that timed out, a page that failed
+            failures.append("%s: %s %s" % (name, type(e).__name__, str(e)[:300]))
+    return failures

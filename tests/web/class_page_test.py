@@ -326,13 +326,8 @@ def main():
             ctx = {"tool": tool, "repo": repo, "page": page, "folder": folder, "head": head, "rows": rows, "summary": summary,
                    "requests": [u for u in browser.requests(driver) if not u.startswith(("file:", "blob:", "data:"))]}
             driver.execute_script(SPY)
-            for name, case in CASES:
-                try:
-                    failures += ["%s: %s" % (name, p) for p in case(driver, ctx)]
-                except Exception as e:  # a wait that timed out
-                    failures.append("%s: %s %s" % (name, type(e).__name__, str(e)[:300]))
-        errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-        failures += ["browser errors: %r" % errors[:3]] if errors else []
+            failures += browser.run_cases(CASES, driver, ctx)
+        failures += browser.severe_errors(driver)
     finally:
         browser.stop(driver)
     for f in failures:

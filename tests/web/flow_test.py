@@ -69,9 +69,8 @@ def import_files(driver, folder, files, how):
         paths.append(os.path.join(folder, name))
         with open(paths[-1], "wb") as f:
             f.write(data)
-    driver.find_element(By.CSS_SELECTOR, "input[name=import-how][value=%s]" % how).click()
     driver.execute_script("document.getElementById('notice').textContent = ''")
-    driver.find_element(By.ID, "import").send_keys("\n".join(paths))
+    browser.import_paths(driver, paths, how)
     wait(driver, "document.getElementById('notice').textContent.startsWith('Imported')")
     idle(driver)
 
@@ -98,6 +97,13 @@ def reload_keeps(driver, page, folder):
     return problems + ([] if after == before else ["reload: %r, then %r" % (before, after)])
 
 
+def back_to(driver, before, what):
+    """Waits until the suite has as many dialogues as before; a problem when
+    it is not the suite before, every byte of it."""
+    wait(driver, "state.entries.length === %d" % len(before))
+    return [] if suite(driver) == before else ["%s: %r" % (what, names(driver))]
+
+
 def undo_delete(driver, page, folder):
     problems = []
     before = suite(driver)
@@ -108,17 +114,13 @@ def undo_delete(driver, page, folder):
     if names(driver) != [n for n, _ in before if n != "b-nul"]:
         problems.append("delete: %r" % names(driver))
     click(driver, "undo")
-    wait(driver, "state.entries.length === %d" % len(before))
-    if suite(driver) != before:
-        problems.append("undo of a delete: %r" % names(driver))
+    problems += back_to(driver, before, "undo of a delete")
     # Ten actions, then ten undos.
     for action in ["delete", "down", "delete", "up", "clear", "add", "add", "delete", "add", "clear"]:
         click(driver, action)
     for _ in range(10):
         click(driver, "undo")
-    wait(driver, "state.entries.length === %d" % len(before))
-    if suite(driver) != before:
-        problems.append("ten actions undone: %r" % names(driver))
+    problems += back_to(driver, before, "ten actions undone")
     return problems
 
 
@@ -141,9 +143,7 @@ def undo_and_redo(driver, page, folder):
     if suite(driver) != other:
         problems.append("a redo after a new change: %r, expected %r" % (names(driver), [n for n, _ in other]))
     click(driver, "undo")
-    wait(driver, "state.entries.length === %d" % len(before))
-    if suite(driver) != before:
-        problems.append("undo after it all: %r" % names(driver))
+    problems += back_to(driver, before, "undo after it all")
     return problems
 
 
@@ -236,9 +236,8 @@ def edit_then_report(driver, page, folder, tool, repo):
     driver.refresh()
     wait(driver, "document.body.dataset.ready === 'true'", 30)
     after = suite(driver)
-    errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
     return ([] if after == before else ["the suite after an edit and a report: %r" % [n for n, _ in after]]) + \
-        (["browser errors: %r" % errors[:2]] if errors else [])
+        browser.severe_errors(driver, 2)
 
 
 # --- flow ----------------------------------------------------------------------
@@ -364,13 +363,8 @@ def main():
             browser.open_page(driver, page)
             if which == "flow":
                 import_files(driver, folder, FILES, "replace")
-            for name, case in cases:
-                try:
-                    failures += ["%s: %s" % (name, p) for p in case(driver, page, folder)]
-                except Exception as e:  # a wait that timed out
-                    failures.append("%s: %s %s" % (name, type(e).__name__, str(e)[:300]))
-        errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-        failures += ["browser errors: %r" % errors[:3]] if errors else []
+            failures += browser.run_cases(cases, driver, page, folder)
+        failures += browser.severe_errors(driver)
     finally:
         browser.stop(driver)
     for f in failures:

@@ -98,6 +98,15 @@ def saved(driver):
     WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.body.dataset.saved"))
 
 
+def good_suite_saved(driver, page):
+    """Opens the page on a good suite and waits until it is kept; the
+    page's count of scripts and the suite's names then."""
+    browser.open_page(driver, page, "#suite=r" + b64url(GOOD))
+    saved(driver)
+    s = state(driver)
+    return s["scripts"], s["names"]
+
+
 def state(driver):
     return driver.execute_script("""
         return { ready: document.body.dataset.ready === "true", hostile: window.hostile,
@@ -124,10 +133,7 @@ def check(driver, what, want_words, want_names, before, scripts):
 
 def links(driver, page):
     problems = []
-    browser.open_page(driver, page, "#suite=r" + b64url(GOOD))
-    saved(driver)
-    scripts = state(driver)["scripts"]
-    before = state(driver)["names"]
+    scripts, before = good_suite_saved(driver, page)
     for what, fragment, words, names in LINKS:
         driver.get("about:blank")
         browser.open_page(driver, page, fragment)
@@ -201,10 +207,7 @@ def html(driver, page, tool):
             ("damaged results", rewrite(report, lambda e: e[: len(e) // 2], "cut"), "damaged", None),
             ("results without classes", rewrite(report, no_classes, "old"), "", shown),
         ]
-        browser.open_page(driver, page, "#suite=r" + b64url(GOOD))
-        saved(driver)
-        scripts = state(driver)["scripts"]
-        before = state(driver)["names"]
+        scripts, before = good_suite_saved(driver, page)
         for what, path, words, names in cases:
             driver.get("about:blank")
             browser.open_page(driver, path)
@@ -384,8 +387,7 @@ def main():
     try:
         problems = {"links": lambda: links(driver, page), "html": lambda: html(driver, page, tool),
                     "class": lambda: class_pages(driver, page, tool)}[which]()
-        errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-        problems += ["browser errors: %r" % errors[:3]] if errors else []
+        problems += browser.severe_errors(driver)
     finally:
         browser.stop(driver)
     for p in problems:

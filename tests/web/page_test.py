@@ -209,8 +209,7 @@ def import_export(driver, downloads, tool):
             paths.append(os.path.join(src, name))
             with open(paths[-1], "wb") as f:
                 f.write(data)
-        driver.find_element(By.CSS_SELECTOR, "input[name=import-how][value=replace]").click()
-        driver.find_element(By.ID, "import").send_keys("\n".join(paths))
+        browser.import_paths(driver, paths, "replace")
         WebDriverWait(driver, 20).until(lambda d: d.execute_script("return state.entries.length") == 4)
         # The CRLF dialogue: the reference stops before its table, and says so.
         driver.execute_script("actions.choose(state.entries.findIndex((d) => d.name === 'crlf'))")
@@ -278,25 +277,20 @@ def main():
         driver = browser.start(downloads)
         try:
             browser.open_page(driver, args.page)
-            for name, check in [("same verdicts", lambda: same_verdicts(driver, tool, dialogues)),
-                                ("same analysis", lambda: same_analysis(driver, tool, examples)),
-                                ("typing", lambda: typing(driver)),
-                                ("cut marks", lambda: cut_marks(driver)),
-                                ("a long transcript", lambda: long_transcript(driver)),
-                                ("import and export", lambda: import_export(driver, downloads, tool)),
-                                ("shared link", lambda: shared_link(driver, args.page))]:
-                try:
-                    failures += ["%s: %s" % (name, p) for p in check()]
-                except Exception as e:  # a wait that timed out, a page that failed
-                    failures.append("%s: %s %s" % (name, type(e).__name__, str(e)[:300]))
+            checks = [("same verdicts", lambda: same_verdicts(driver, tool, dialogues)),
+                      ("same analysis", lambda: same_analysis(driver, tool, examples)),
+                      ("typing", lambda: typing(driver)),
+                      ("cut marks", lambda: cut_marks(driver)),
+                      ("a long transcript", lambda: long_transcript(driver)),
+                      ("import and export", lambda: import_export(driver, downloads, tool)),
+                      ("shared link", lambda: shared_link(driver, args.page))]
+            failures += browser.run_cases(checks)
             # The browser's own pages (chrome://) and data: URLs reach no network.
             fetched = [u for u in browser.requests(driver)
                        if not u.startswith(("file://", "blob:", "data:", "about:", "chrome://"))]
             if fetched:
                 failures.append("fetched: %r" % fetched[:5])
-            errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-            if errors:
-                failures.append("browser errors: %r" % errors[:5])
+            failures += browser.severe_errors(driver, 5)
         finally:
             browser.stop(driver)
     for f in failures:

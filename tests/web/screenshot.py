@@ -23,8 +23,7 @@ def main():
         driver.execute_script("setTheme(false)")
         # The examples in place of the first dialogue.
         names = sorted(os.listdir(examples))
-        driver.find_element(By.CSS_SELECTOR, "input[name=import-how][value=replace]").click()
-        driver.find_element(By.ID, "import").send_keys("\n".join(os.path.join(examples, n) for n in names))
+        browser.import_paths(driver, [os.path.join(examples, n) for n in names], "replace")
         WebDriverWait(driver, 30).until(lambda d: d.execute_script(
             "return state.entries.length === %d && document.body.dataset.analysed === 'true'" % len(names)))
         driver.execute_script("document.getElementById('notice').hidden = true")
