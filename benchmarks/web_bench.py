@@ -103,25 +103,43 @@ def ready_ms(driver, page, fragment=""):
     return float(driver.execute_script("return document.body.dataset.readyMs"))
 
 
+def hostile_names(folder, count):
+    """count dialogues named as an attacker would name them, given to the
+    tool as relative paths from folder: names that would end the page's
+    script or comment (a folder "x<" holds "script>N", so that a name reads
+    "x</script>N"), markup that would run code, a right-to-left override."""
+    os.mkdir(os.path.join(folder, "x<"))
+    forms = ["x</script>%04d", "<!--<script>%04d", "<img src=x onerror=window.hostile=1>%04d", "\u202e%04d.txt"]
+    names = []
+    for i in range(count):
+        names.append(forms[i % len(forms)] % i)
+        with open(os.path.join(folder, names[-1]), "w") as f:
+            f.write("%d\n%d\n0.5\n20\n\n" % (i % 90, i % 90 + 3))
+    return names
+
+
 def longest_while_shown(driver, path):
     """The longest main-thread task from importing a file to its dialogue
-    shown: judged, its transcript's first lines, the analysis."""
+    shown (judged, its transcript's first lines, the analysis), and the
+    time that took."""
     driver.execute_script("window.quorvelLongest = 0; document.body.dataset.analysed = 'false';"
                           "document.getElementById('transcript').textContent = ''")
+    start = time.time()
     browser.import_paths(driver, [path], "add")
     WebDriverWait(driver, 300).until(lambda d: d.execute_script("""
         const d = state.entries[state.current];
         return document.body.dataset.analysed === 'true' && d && d.name === arguments[0] &&
                document.getElementById('transcript').textContent.length > 0 && document.getElementById('editor').value.length > 0;""",
                                                                    os.path.basename(path)))
+    shown = (time.time() - start) * 1000
     time.sleep(0.5)  # the save after it
-    return driver.execute_script("return window.quorvelLongest")
+    return driver.execute_script("return window.quorvelLongest"), shown
 
 
 def main():
     page, bin_dir = sys.argv[1], sys.argv[2]
     cache = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(page)), "npm-axe")
-    tool = os.path.join(bin_dir, "quorvel-compare")
+    tool = os.path.abspath(os.path.join(bin_dir, "quorvel-compare"))
     figures = []
     size = len(gzip.compress(open(page, "rb").read(), 9))
     figures.append(("page, gzip", "%.1f KB" % (size / 1000), size <= 100_000, "at most 100 KB"))
@@ -147,6 +165,21 @@ def main():
             longest = driver.execute_script("return window.quorvelLongest")
             figures.append(("a --format html page of 10,000 dialogues, open to ready (best of 3)", "%.0f ms" % min(opened),
                             min(opened) <= 1000, "at most 1 s (longest task %.0f ms)" % longest))
+            # The same door with names an attacker chose: the page ready, no
+            # markup of theirs run.
+            hostile = os.path.join(folder, "hostile")
+            os.mkdir(hostile)
+            names = hostile_names(hostile, 1000)
+            html = os.path.join(folder, "hostile.html")
+            with open(html, "wb") as out:
+                subprocess.run([tool, "-f", "html"] + names, stdout=out, cwd=hostile, check=False,
+                               env=dict(os.environ, QUORVEL_PAGE=os.path.abspath(page)))
+            opened = [ready_ms(driver, html) for _ in range(3)]
+            ran = driver.execute_script("return window.hostile === 1 || document.querySelectorAll('img').length > 0")
+            shown = driver.execute_script("return state.entries.length")
+            figures.append(("a --format html page of 1,000 dialogues with hostile names, open to ready (best of 3)",
+                            "%.0f ms" % min(opened), min(opened) <= 1000 and not ran and shown == 1000,
+                            "at most 1 s, %d dialogues, their markup %s" % (shown, "RUN" if ran else "not run")))
             # The class page: the gradebook ready, then a student opened.
             top = class_folder(folder)
             page_of_class = tool_output([tool, "--class", "-f", "html", top], os.path.join(folder, "class.html"),
@@ -201,10 +234,15 @@ def main():
             big = os.path.join(folder, "long-64MiB")
             with open(big, "wb") as f:
                 f.write(b"10\n12\n0.3\n20\n\n" + b"12345678901234\n" * ((64 << 20) // 15 - 1))
+            endless = os.path.join(folder, "rows-2e9")
+            with open(endless, "wb") as f:
+                f.write(b"0\n1000000000\n0.5\n10\n\n")  # a table that would not end for hours
             for what, path in [("a dialogue of 10^6 lines imported and shown", lines),
-                               ("a dialogue of 64 MiB imported and shown", big)]:
-                longest = longest_while_shown(driver, path)
-                figures.append((what + ": longest main-thread task", "%.0f ms" % longest, longest <= 200, "at most 200 ms"))
+                               ("a dialogue of 64 MiB imported and shown", big),
+                               ("a dialogue of 2x10^9 rows (cut at the row limit) imported and shown", endless)]:
+                longest, shown = longest_while_shown(driver, path)
+                figures.append((what + ": longest main-thread task", "%.0f ms" % longest, longest <= 200,
+                                "at most 200 ms (shown after %.0f ms)" % shown))
 
             # Reload after edits: the same suite, byte for byte.
             driver.execute_script("actions.choose(0)")
